@@ -1,0 +1,58 @@
+// picture.h -- decoded pictures: cells of opaque-or-transparent pixels with a handle, and the PNG decoder behind them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// Load options. LoadDefault means whatever the platform's default is (masked and filtered).
+inline constexpr unsigned LoadMasked = 1;
+inline constexpr unsigned LoadFiltered = 2;
+inline constexpr unsigned LoadDefault = 0x100;
+
+// An embedded file that is missing or does not decode; the message names it.
+struct AssetError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Pixels are 0xAARRGGBB with alpha either 0 (transparent) or 255 (opaque): there is no partial transparency.
+inline constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
+
+struct Picture {
+    int cellWidth = 0;
+    int cellHeight = 0;
+    float handleX = 0.0f;  // the point of a cell that lands on the drawing position
+    float handleY = 0.0f;
+    bool filtered = false;  // bilinear at fractional positions; otherwise nearest pixel
+    std::vector<std::vector<std::uint32_t>> cells;  // cellWidth * cellHeight pixels each, row by row
+    std::vector<bool> cellOpaque;                   // true where a cell has no transparent pixel (fast copy)
+
+    int cellCount() const { return static_cast<int>(cells.size()); }
+};
+
+// A whole image as decoded, before it is cut into cells: 0x00RRGGBB pixels, row by row.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Decodes PNG bytes (palette images of depth 4 and 8 among others). Throws AssetError whose
+// message starts with name and gives libpng's reason.
+DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name);
+
+// Cuts count cells of cellWidth x cellHeight from image starting at cell first, row by row,
+// applying the mask (when masked) and the filter flag. Returns false when the image holds fewer cells.
+bool cutCells(const DecodedImage& image, int cellWidth, int cellHeight, int first, int count, bool masked,
+              Rgb maskColour, bool filtered, Picture& out);
+
+}  // namespace platform

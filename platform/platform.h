@@ -1,0 +1,145 @@
+// platform.h -- the narrow contract between the game and the machine: window, drawing, pictures, sound, input, time, random.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/canvas.h"
+#include "platform/frame_timer.h"
+#include "platform/picture.h"
+#include "platform/random.h"
+
+namespace platform {
+
+// Key codes in the game's numbering.
+inline constexpr int KeyTab = 9;
+inline constexpr int KeyEscape = 27;
+inline constexpr int KeySpace = 32;
+inline constexpr int KeyM = 77;
+inline constexpr int KeyS = 83;
+
+// A failure the game cannot play on from: the message is shown to the player as it stands.
+struct Fatal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A decoded sound effect: 16-bit mono PCM.
+struct Sound {
+    std::string name;    // the address it was loaded from, without "incbin::"
+    int rate = 0;        // samples a second
+    int sampleCount = 0;
+    void* backendData = nullptr;  // the SDL backend's mixer chunk; owned by the backend
+};
+
+// A started sound. The number alone is not enough: the mixer reuses numbers, so a handle
+// also carries the generation of its channel and goes stale once the channel is reused.
+struct Channel {
+    int number = -1;  // -1: no channel (nothing kept yet)
+    std::uint32_t generation = 0;
+    bool empty() const { return number < 0; }
+};
+
+// Both backends share everything but the window, the speaker, the input devices and the clock.
+class Platform {
+public:
+    Platform();
+    virtual ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // --- Window -----------------------------------------------------------------
+    // Opens the 240 x 320 window and resets the drawing state (origin, viewport, mask colour
+    // black, automatic mid-handles off, default load options masked and filtered).
+    // Throws Fatal("Unable to set graphics mode") when no window can be had.
+    void openWindow(int width, int height, int refreshHz);
+    virtual void closeWindow() = 0;
+    // Shows the frame drawn into the canvas, held to the 60 Hz rate.
+    virtual void present() = 0;
+    Canvas& canvas() { return canvas_; }
+    const Canvas& canvas() const { return canvas_; }
+
+    // --- Embedded files -----------------------------------------------------------
+    // Registers bytes under a name; they must outlive the platform (the game's are static).
+    void registerFile(std::string_view name, const unsigned char* bytes, std::size_t size);
+    // Opens "incbin::" + name. Throws AssetError naming the address if it was never registered.
+    std::span<const unsigned char> openFile(std::string_view address) const;
+
+    // --- Pictures -----------------------------------------------------------------
+    void setMaskColour(Rgb colour) { maskColour_ = colour; }
+    void setAutoMidHandle(bool on) { autoMidHandle_ = on; }
+    // Loads a whole picture. options: LoadMasked | LoadFiltered, or LoadDefault.
+    // Throws AssetError naming the address when the bytes do not decode.
+    std::shared_ptr<Picture> loadPicture(std::string_view address, unsigned options = LoadDefault);
+    // Loads count cells of cellWidth x cellHeight starting at cell first, row by row.
+    // Asking for more cells than the image holds gives no picture (nullptr).
+    std::shared_ptr<Picture> loadStrip(std::string_view address, int cellWidth, int cellHeight,
+                                       int first, int count, unsigned options = LoadDefault);
+    static void setHandle(Picture& picture, float x, float y);
+    static int width(const Picture& picture) { return picture.cellWidth; }
+
+    // --- Sound --------------------------------------------------------------------
+    // Decodes a RIFF WAVE of 16-bit mono PCM. Throws AssetError naming the address.
+    std::shared_ptr<Sound> loadSound(std::string_view address);
+    // Starts a sound once on a new channel.
+    virtual Channel playSound(const Sound& sound) = 0;
+    // Pauses a channel; a stale or empty handle does nothing.
+    virtual void pauseChannel(Channel channel) = 0;
+
+    // --- Input (every query first takes in pending window events) --------------------
+    // Presses of a key since the previous hit query of that key; resets the count.
+    virtual int keyHits(int code) = 0;
+    virtual bool keyHeld(int code) = 0;
+    // Presses of the left mouse button since the previous query; resets the count.
+    virtual int mouseHits() = 0;
+    // Mouse position in the game's 240 x 320 pixels (may lie outside over the letterbox).
+    virtual int mouseX() = 0;
+    virtual int mouseY() = 0;
+    virtual void showPointer(bool visible) = 0;
+    // Blocks until the window system has something new (used by the pause, so it does not spin).
+    virtual void waitForEvents() = 0;
+
+    // --- Time ---------------------------------------------------------------------
+    virtual std::uint32_t milliseconds() = 0;
+    // Starts the frame timer: ticksPerSecond ticks a second from now.
+    virtual void startTimer(int ticksPerSecond) = 0;
+    // Returns at the next tick, or at once if ticks were missed (they are absorbed).
+    virtual void waitTimer() = 0;
+
+    // --- Random -------------------------------------------------------------------
+    void seedRandom(std::uint32_t seed) { random_.seed(seed); }
+    // Uniform in the closed range [a, b], no modulo bias.
+    std::int32_t randomInt(std::int32_t a, std::int32_t b) { return random_.uniform(a, b); }
+
+    // --- Diagnostics --------------------------------------------------------------
+    virtual void log(std::string_view line) = 0;
+
+protected:
+    virtual void openWindowBackend(int width, int height, int refreshHz) = 0;
+    virtual void prepareSound(Sound& sound, std::span<const unsigned char> bytes) = 0;
+
+    Canvas canvas_;
+
+private:
+    std::unordered_map<std::string, std::span<const unsigned char>> files_;
+    Rgb maskColour_{0, 0, 0};
+    bool autoMidHandle_ = false;
+    unsigned defaultOptions_ = LoadMasked | LoadFiltered;
+    Random random_;
+};
+
+// Maths in degrees, as the game counts angles.
+float sinDegrees(float degrees);
+float cosDegrees(float degrees);
+float atan2Degrees(float y, float x);  // y first; -180 .. 180
+float floatRemainder(float x, float y);
+
+// The last n characters of text, padded on the left with blanks when shorter.
+std::string rightField(std::string_view text, int n);
+
+}  // namespace platform
