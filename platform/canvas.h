@@ -12,6 +12,15 @@ namespace platform {
 // Drawing positions are world positions: the origin is added to each; the viewport clips in screen
 // coordinates and is not moved by the origin. Points land in the pixel that contains them; areas
 // cover the pixels whose centres they contain.
+//
+// Pictures: a picture position is first resolved to 1/65536 of a pixel, so every path agrees on
+// exactly which pixels a fractional position touches. A picture that is not filtered, or that lands
+// on whole pixels, is sampled to the nearest pixel (destination pixel i takes source pixel
+// floor(i + 0.5 - left)). A filtered picture at a fractional position is sampled bilinearly from
+// pixel centres: samples outside the cell or transparent count as transparent, a destination pixel
+// is drawn (fully opaque) only where the weights of its opaque samples add up to at least one half,
+// and its colour is the weighted mean of those samples, rounded to nearest. Weights are whole
+// multiples of 1/65536 per axis, so results are exact integers and the same on every machine.
 class Canvas {
 public:
     static constexpr int Width = 240;
@@ -23,32 +32,57 @@ public:
     void resetState();
 
     void setClearColour(Rgb colour) { clearColour_ = colour; }
+    // Fills the whole frame with the clear colour; the viewport does not limit it.
     void clear();
     void setColour(Rgb colour) { colour_ = colour; }
     Rgb colour() const { return colour_; }
     void setOrigin(float x, float y) { originX_ = x; originY_ = y; }
     float originX() const { return originX_; }
     float originY() const { return originY_; }
+    // Screen rectangle that drawing is clipped to; cut down to the frame (possibly to nothing).
     void setViewport(int x, int y, int width, int height);
+    int viewportX() const { return clipX0_; }
+    int viewportY() const { return clipY0_; }
+    int viewportWidth() const { return clipX1_ - clipX0_; }
+    int viewportHeight() const { return clipY1_ - clipY0_; }
 
-    // Draws a cell with its handle on (x, y). Transparent pixels are left out.
+    // Draws a cell with its handle on (x, y). Transparent pixels are left out. A cell index out of
+    // range draws nothing.
     void drawPicture(const Picture& picture, int cell, float x, float y);
     // Repeats a cell every cell-width across and cell-height down over the whole viewport,
-    // one copy's top-left corner on the anchor.
+    // one copy's top-left corner on the anchor. The handle plays no part: the anchor is a corner.
+    // Each copy is drawn exactly as drawPicture would draw it there, top row of copies first and
+    // left to right, so where filtered copies meet, the later copy's edge pixel wins.
     void tilePicture(const Picture& picture, int cell, float anchorX, float anchorY);
+    // Covers the pixels whose centres lie in [x, x + width) x [y, y + height).
     void fillRect(float x, float y, float width, float height);
-    // One-pixel line, both end points plotted.
+    // One-pixel line between the pixels that contain the end points, both end points plotted.
+    // Minor-axis steps are rounded to nearest, halves away from the first end point.
     void drawLine(float x1, float y1, float x2, float y2);
-    // Text in the built-in 8 x 16 font from the top-left point given.
+    // Text in the built-in 8 x 16 font, the first cell's top-left corner in the pixel that contains
+    // (x, y), character n at x + 8n. Set font bits take the drawing colour; clear bits are left alone.
     void drawText(float x, float y, std::string_view text);
 
     // 0xFFRRGGBB.
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * Width + x]; }
     const std::uint32_t* pixels() const { return pixels_.data(); }
-    // FNV-1a over the frame's pixels: a fingerprint for replayed runs.
+    // FNV-1a (64-bit) over the frame's pixels, row by row, each pixel's bytes lowest first:
+    // a fingerprint for replayed runs.
     std::uint64_t hash() const;
 
 private:
+    // A screen position resolved to 1/65536 pixel: base + frac / 65536, frac in [0, 65536).
+    struct Fixed {
+        std::int64_t base;
+        std::uint32_t frac;
+    };
+    void drawCell(const Picture& picture, int cell, Fixed left, Fixed top);
+    void drawNearest(const std::uint32_t* src, int width, int height, bool opaque, std::int64_t left,
+                     std::int64_t top);
+    void drawBlendAcross(const std::uint32_t* src, int width, int height, bool opaque, Fixed left,
+                         std::int64_t top);
+    void drawBlend(const std::uint32_t* src, int width, int height, Fixed left, Fixed top);
+
     std::vector<std::uint32_t> pixels_;
     Rgb clearColour_{0, 0, 0};
     Rgb colour_{255, 255, 255};

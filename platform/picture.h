@@ -26,6 +26,16 @@ struct AssetError : std::runtime_error {
 
 // Pixels are 0xAARRGGBB with alpha either 0 (transparent) or 255 (opaque): there is no partial transparency.
 inline constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
+// Drawing takes anything from half alpha up as opaque.
+inline constexpr bool isOpaque(std::uint32_t pixel) { return pixel >= 0x80000000u; }
+
+// Where the opaque pixels of one row of a cell lie: all of them within [first, end), and when solid
+// every pixel in between is opaque too. first == end: the row is wholly transparent.
+struct RowSpan {
+    std::uint16_t first = 0;
+    std::uint16_t end = 0;
+    bool solid = false;
+};
 
 struct Picture {
     int cellWidth = 0;
@@ -35,9 +45,15 @@ struct Picture {
     bool filtered = false;  // bilinear at fractional positions; otherwise nearest pixel
     std::vector<std::vector<std::uint32_t>> cells;  // cellWidth * cellHeight pixels each, row by row
     std::vector<bool> cellOpaque;                   // true where a cell has no transparent pixel (fast copy)
+    // Per cell, one span per row, so drawing skips empty rows and copies solid runs. Filled by cutCells
+    // and describeCells; a picture without it (or with it out of step) still draws right, only slower.
+    std::vector<std::vector<RowSpan>> rowSpans;
 
     int cellCount() const { return static_cast<int>(cells.size()); }
 };
+
+// Recomputes cellOpaque and rowSpans from the cells: for a picture put together or changed by hand.
+void describeCells(Picture& picture);
 
 // A whole image as decoded, before it is cut into cells: 0x00RRGGBB pixels, row by row.
 struct DecodedImage {
@@ -47,11 +63,14 @@ struct DecodedImage {
 };
 
 // Decodes PNG bytes (palette images of depth 4 and 8 among others). Throws AssetError whose
-// message starts with name and gives libpng's reason.
+// message starts with name and gives libpng's reason; images wider or taller than 4096 pixels are
+// refused before any pixel buffer is made.
 DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name);
 
 // Cuts count cells of cellWidth x cellHeight from image starting at cell first, row by row,
-// applying the mask (when masked) and the filter flag. Returns false when the image holds fewer cells.
+// applying the mask (when masked) and the filter flag. Returns false, leaving out alone, when the image
+// holds fewer cells or the request makes no sense (no cells, a cell size not positive or larger than
+// the image). Sets the cell size, cells, cellOpaque, rowSpans and filtered; the handle is left as it was.
 bool cutCells(const DecodedImage& image, int cellWidth, int cellHeight, int first, int count, bool masked,
               Rgb maskColour, bool filtered, Picture& out);
 

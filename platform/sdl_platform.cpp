@@ -1,0 +1,383 @@
+// sdl_platform.cpp -- the real backend: SDL window and events, SDL_mixer channels, whole-pixel scaling and frame pacing.
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* WindowTitle = "Skyhook Tower";
+constexpr Uint32 EventWaitMs = 100;
+
+bool displayConfigured() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return true;
+    }
+    return false;
+}
+
+// The game's key numbering: letters as upper-case ASCII, digits and the few control keys as ASCII.
+int gameKeyCode(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    switch (key) {
+        case SDLK_ESCAPE: return KeyEscape;
+        case SDLK_TAB: return KeyTab;
+        case SDLK_SPACE: return KeySpace;
+        case SDLK_RETURN: return 13;
+        default: return -1;
+    }
+}
+
+int floorDiv(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The canvas's own layout: 0xFFRRGGBB in a 32-bit word.
+bool sameLayoutAsCanvas(const SDL_PixelFormat& format) {
+    return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u &&
+           format.Bmask == 0x000000FFu;
+}
+
+}  // namespace
+
+// --- Letterbox and scaling ------------------------------------------------------------
+
+Letterbox Letterbox::fit(int windowWidth, int windowHeight) {
+    Letterbox box;
+    box.scale = std::max(1, std::min(windowWidth / Canvas::Width, windowHeight / Canvas::Height));
+    box.offsetX = (windowWidth - Canvas::Width * box.scale) / 2;
+    box.offsetY = (windowHeight - Canvas::Height * box.scale) / 2;
+    return box;
+}
+
+int Letterbox::gameX(int windowX) const { return floorDiv(windowX - offsetX, scale); }
+
+int Letterbox::gameY(int windowY) const { return floorDiv(windowY - offsetY, scale); }
+
+void scaleFrame(const std::uint32_t* source, int width, int height, int scale, std::uint32_t* destination,
+                int pitchBytes, int destinationWidth, int destinationHeight, int offsetX, int offsetY) {
+    // Columns of the destination that the frame covers, clipped to the destination.
+    const int x0 = std::max(0, offsetX);
+    const int x1 = std::min(destinationWidth, offsetX + width * scale);
+    if (x0 >= x1) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t);
+    auto* base = reinterpret_cast<unsigned char*>(destination);
+    for (int y = 0; y < height; ++y) {
+        const int top = std::max(0, offsetY + y * scale);
+        const int bottom = std::min(destinationHeight, offsetY + (y + 1) * scale);
+        if (top >= bottom) continue;
+        const std::uint32_t* from = source + static_cast<std::size_t>(y) * width;
+        auto* first = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(top) * pitchBytes);
+        if (scale == 1) {
+            std::memcpy(first + x0, from + (x0 - offsetX), rowBytes);
+        } else if (x0 == offsetX && x1 == offsetX + width * scale) {
+            // The whole row is visible: plain runs, no clipping per pixel.
+            std::uint32_t* to = first + x0;
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t value = from[x];
+                for (int k = 0; k < scale; ++k) *to++ = value;
+            }
+        } else {
+            for (int dx = x0; dx < x1; ++dx) first[dx] = from[(dx - offsetX) / scale];
+        }
+        // The other rows of this source row are copies of the first.
+        for (int row = top + 1; row < bottom; ++row)
+            std::memcpy(base + static_cast<std::ptrdiff_t>(row) * pitchBytes + x0 * 4, first + x0, rowBytes);
+    }
+}
+
+// --- Life cycle ------------------------------------------------------------------------
+
+SdlPlatform::SdlPlatform() : clockStart_(std::chrono::steady_clock::now()) {
+    const char* logSetting = std::getenv("SKYHOOK_LOG");
+    logToStderr_ = logSetting != nullptr && logSetting[0] != '\0';
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (audioOpen_) {
+        Mix_HaltChannel(-1);
+        for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+    }
+    if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    closeWindow();
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void SdlPlatform::openWindowBackend(int width, int height, int) {
+    const char* failure = "Unable to set graphics mode";
+    // SDL would otherwise try a console or dummy driver and fail in stranger ways.
+    if (window_ == nullptr && !displayConfigured()) throw Fatal(failure);
+    if (!videoUp_) {
+        // No hidden GL context just to show a software frame: much faster start, far less memory.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Video alone: initialising audio in the same call would fail both when audio is unusable.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Fatal(failure);
+        videoUp_ = true;
+    }
+    if (window_ == nullptr) {
+        window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+            closeWindow();
+            throw Fatal(failure);
+        }
+        SDL_SetWindowMinimumSize(window_, width, height);
+        SDL_GetMouseState(&windowMouseX_, &windowMouseY_);
+    }
+    if (!audioUp_) openAudio();
+}
+
+void SdlPlatform::openAudio() {
+    const char* problem = nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        problem = SDL_GetError();
+    } else {
+        audioUp_ = true;
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            problem = Mix_GetError();
+        } else {
+            audioOpen_ = true;
+            Mix_AllocateChannels(MixerChannels);
+        }
+    }
+    if (problem != nullptr) {
+        std::fprintf(stderr, "Skyhook Tower: no sound device (%s); playing without sound\n", problem);
+        if (audioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioUp_ = false;
+    }
+}
+
+void SdlPlatform::closeWindow() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    surfaceKey_ = {};
+}
+
+// --- Presenting ------------------------------------------------------------------------
+
+void SdlPlatform::present() {
+    pumpEvents();
+    blitFrame();
+}
+
+void SdlPlatform::blitFrame() {
+    if (window_ == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after every resize
+    if (surface == nullptr) return;
+    const Letterbox box = Letterbox::fit(surface->w, surface->h);
+    const SurfaceKey key{surface, surface->w, surface->h};
+    // The border only needs painting when the surface is new or has changed size.
+    if (key != surfaceKey_) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        surfaceKey_ = key;
+    }
+    const std::uint32_t* frame = canvas_.pixels();
+    if (surface->format->BytesPerPixel == 4) {
+        if (!sameLayoutAsCanvas(*surface->format)) {
+            converted_.resize(static_cast<std::size_t>(Canvas::Width) * Canvas::Height);
+            SDL_ConvertPixels(Canvas::Width, Canvas::Height, SDL_PIXELFORMAT_ARGB8888, frame, Canvas::Width * 4,
+                              surface->format->format, converted_.data(), Canvas::Width * 4);
+            frame = converted_.data();
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        scaleFrame(frame, Canvas::Width, Canvas::Height, box.scale, static_cast<std::uint32_t*>(surface->pixels),
+                   surface->pitch, surface->w, surface->h, box.offsetX, box.offsetY);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        // A window of fewer bytes per pixel: rare enough to leave the conversion to SDL.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame), Canvas::Width,
+                                                                 Canvas::Height, 32, Canvas::Width * 4,
+                                                                 SDL_PIXELFORMAT_ARGB8888);
+        if (source == nullptr) return;
+        SDL_Rect target{box.offsetX, box.offsetY, Canvas::Width * box.scale, Canvas::Height * box.scale};
+        SDL_BlitScaled(source, nullptr, surface, &target);
+        SDL_FreeSurface(source);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+// --- Sound -----------------------------------------------------------------------------
+
+void SdlPlatform::prepareSound(Sound& sound, std::span<const unsigned char> bytes) {
+    if (!audioOpen_) return;  // playing without sound: nothing to prepare
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (chunk == nullptr) return;  // the bytes were already decoded once; a failure here only silences it
+    chunks_.push_back(chunk);
+    sound.backendData = chunk;
+}
+
+Channel SdlPlatform::playSound(const Sound& sound) {
+    if (!audioOpen_ || sound.backendData == nullptr) return {};
+    auto* chunk = static_cast<Mix_Chunk*>(sound.backendData);
+    int number = Mix_PlayChannel(-1, chunk, 0);
+    if (number < 0) {
+        // The mixer counts a paused channel as busy for ever, and nothing ever resumes one: once
+        // every channel is taken, a paused one gives way rather than the game falling silent.
+        for (int i = 0; i < MixerChannels && number < 0; ++i) {
+            if (Mix_Paused(i)) number = Mix_PlayChannel(i, chunk, 0);
+        }
+    }
+    if (number < 0 || number >= MixerChannels) return {};
+    return Channel{number, ++generations_[static_cast<std::size_t>(number)]};
+}
+
+void SdlPlatform::pauseChannel(Channel channel) {
+    if (!audioOpen_ || channel.empty() || channel.number >= MixerChannels) return;
+    // The mixer hands a finished channel's number to the next sound at once: a handle from an
+    // earlier generation must leave the newer sound alone.
+    if (generations_[static_cast<std::size_t>(channel.number)] != channel.generation) return;
+    if (Mix_Playing(channel.number) && !Mix_Paused(channel.number)) Mix_Pause(channel.number);
+}
+
+// --- Input -----------------------------------------------------------------------------
+
+void SdlPlatform::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
+                // Keys released while another window has the focus never report their release.
+                case SDL_WINDOWEVENT_FOCUS_LOST: held_.clear(); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: repaintDue_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const int code = gameKeyCode(event.key.keysym.sym);
+            if (code < 0) break;
+            if (event.key.repeat == 0) ++hits_[code];
+            held_.insert(code);
+            break;
+        }
+        case SDL_KEYUP: {
+            const int code = gameKeyCode(event.key.keysym.sym);
+            if (code >= 0) held_.erase(code);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            windowMouseX_ = event.motion.x;
+            windowMouseY_ = event.motion.y;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            windowMouseX_ = event.button.x;
+            windowMouseY_ = event.button.y;
+            if (event.button.button == SDL_BUTTON_LEFT) ++mouseHits_;
+            break;
+        default:
+            break;
+    }
+}
+
+int SdlPlatform::keyHits(int code) {
+    pumpEvents();
+    const auto it = hits_.find(code);
+    if (it == hits_.end()) return 0;
+    const int count = it->second;
+    hits_.erase(it);
+    return count;
+}
+
+bool SdlPlatform::keyHeld(int code) {
+    pumpEvents();
+    // A closed window ends the game the way holding Escape does.
+    if (code == KeyEscape && quitRequested_) return true;
+    return held_.contains(code);
+}
+
+int SdlPlatform::mouseHits() {
+    pumpEvents();
+    return std::exchange(mouseHits_, 0);
+}
+
+Letterbox SdlPlatform::windowLetterbox() const {
+    int width = Canvas::Width, height = Canvas::Height;
+    if (window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
+    return Letterbox::fit(width, height);
+}
+
+int SdlPlatform::mouseX() {
+    pumpEvents();
+    return windowLetterbox().gameX(windowMouseX_);
+}
+
+int SdlPlatform::mouseY() {
+    pumpEvents();
+    return windowLetterbox().gameY(windowMouseY_);
+}
+
+void SdlPlatform::showPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlPlatform::waitForEvents() {
+    if (!quitRequested_) {
+        // Blocks in the window system (no spinning) until something arrives or the timeout ends.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, EventWaitMs)) handleEvent(event);
+        pumpEvents();
+    }
+    // The game shows a still frame here: keep the window painted when it is uncovered or resized.
+    if (repaintDue_) {
+        repaintDue_ = false;
+        blitFrame();
+    }
+    // The pause loop only asks for Tab: a closed window has to let it go so the game can end.
+    if (quitRequested_ && !hits_.contains(KeyTab)) hits_[KeyTab] = 1;
+}
+
+// --- Time ------------------------------------------------------------------------------
+
+std::uint32_t SdlPlatform::milliseconds() { return SDL_GetTicks(); }
+
+double SdlPlatform::nowMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clockStart_).count();
+}
+
+// Plain sleeping wakes within a few hundredths of a millisecond of the tick here; spinning
+// through the last millisecond made frames no more even (the misses are whole stalls of the
+// machine, which no spin avoids) and cost five times the CPU, so the loop only sleeps.
+void SdlPlatform::sleepUntil(double targetMs) const {
+    for (;;) {
+        const double remaining = targetMs - nowMs();
+        if (remaining <= 0.0) return;
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(remaining));
+    }
+}
+
+void SdlPlatform::startTimer(int ticksPerSecond) { timer_.start(nowMs(), ticksPerSecond); }
+
+void SdlPlatform::waitTimer() {
+    const double now = nowMs();
+    const double wait = timer_.wait(now);
+    if (wait > 0.0) sleepUntil(now + wait);
+}
+
+// --- Diagnostics -----------------------------------------------------------------------
+
+void SdlPlatform::log(std::string_view line) {
+    if (logToStderr_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+}  // namespace platform

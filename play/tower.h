@@ -1,0 +1,30 @@
+// tower.h -- the tower of brick ledges: building it in five tiers, drawing what is in view, the level.
+#pragma once
+
+#include <cstdint>
+
+#include "support/record_list.h"
+
+struct Game;
+
+struct Ledge : TypedRecord<Ledge> {
+    std::int32_t x = 0;  // left edge of the first brick, a multiple of 20
+    std::int32_t y = 0;  // top edge of the bricks, negative (above the start)
+    std::int32_t lastBrick = 0;  // bricks - 1
+    std::int32_t recoveryUsed = 0;
+    std::int32_t index = 0;  // 0 lowest .. 199 highest
+};
+
+inline constexpr std::int32_t LedgeCount = 200;
+inline constexpr std::int32_t LedgesPerTier = 40;
+inline constexpr std::int32_t BrickWidth = 20;
+inline constexpr std::int32_t BrickHeight = 18;
+inline constexpr std::int32_t TowerBase = -36;
+
+inline std::int32_t ledgeWidth(const Ledge& ledge) { return (ledge.lastBrick + 1) * BrickWidth; }
+
+void buildTower(Game& game);
+void clearTower(Game& game);
+void drawTower(Game& game);
+// In view or within a brick's height above it: -18 - scroll <= y <= 320 - scroll.
+bool ledgeVisible(const Game& game, const Ledge& ledge);

@@ -1,0 +1,43 @@
+// backdrop.cpp -- the sky and the five cloud layers drifting along the bottom of the window.
+#include <cstdint>
+
+#include "shell/frame_loop.h"
+#include "shell/game.h"
+
+namespace {
+
+constexpr float LayerSpeed[6] = {0.0f, 0.025f, 0.05f, 0.075f, 0.1f, 0.125f};
+constexpr std::int32_t LayerRow[6] = {0, 272, 268, 264, 260, 256};
+constexpr int StripTop = 256;
+constexpr int StripHeight = 64;
+
+// How far each layer has risen after q thousand pixels of climbing: nearer layers rise more.
+std::int32_t layerRise(int layer, std::int32_t q) {
+    switch (layer) {
+        case 1: return q;
+        case 2: return (7 * q) / 10;
+        case 3: return q / 2;
+        case 4: return (3 * q) / 10;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+void drawBackdrop(Game& game) {
+    platform::Canvas& canvas = game.platform.canvas();
+    const float top = static_cast<float>(-game.scroll);
+    canvas.drawPicture(*game.assets.back, 0, 0.0f, top);
+
+    for (int k = 1; k <= 5; ++k) {
+        game.cloudOffset[k] = platform::floatRemainder(game.cloudOffset[k] + LayerSpeed[k],
+                                                       static_cast<float>(game.cloudWidth[k]));
+    }
+    const std::int32_t q = game.scroll / 1000;
+    canvas.setViewport(0, StripTop, WindowWidth, StripHeight);
+    for (int k = 1; k <= 5; ++k) {
+        const std::int32_t row = LayerRow[k] - game.scroll - layerRise(k, q);
+        canvas.tilePicture(*game.assets.clouds[k], 0, -game.cloudOffset[k], static_cast<float>(row));
+    }
+    canvas.setViewport(0, 0, WindowWidth, WindowHeight);
+}

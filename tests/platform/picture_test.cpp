@@ -1,0 +1,245 @@
+// picture_test.cpp -- PNG decoding and cutting images into cells: exact colours, frame order, the mask, refusals.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "picture_fixtures.h"
+#include "platform/picture.h"
+
+namespace {
+
+using platform::AssetError;
+using platform::DecodedImage;
+using platform::Picture;
+using platform::Rgb;
+
+const std::string Name = "incbin::graphics/test.png";
+
+// The message an AssetError carries, or "" when the call did not throw one.
+template <typename F>
+std::string assetErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const AssetError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(PictureDecode, RgbPixelsComeBackExactly) {
+    const std::vector<std::uint32_t> pixels = {0x000000, 0xFFFFFF, 0x00FFFF, 0x010000, 0x123456,
+                                               0xFEDCBA, 0x0A4C75, 0x000001, 0x808080, 0xFF00FF};
+    const DecodedImage image = platform::decodePng(fixtures::encodeRgbPng(5, 2, pixels), Name);
+    EXPECT_EQ(image.width, 5);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.pixels, pixels);
+}
+
+TEST(PictureDecode, PaletteFilesOfFourAndEightBitsComeBackExactly) {
+    struct Case {
+        int colours;
+        int depth;  // what the file holds, checked so the case means what it says
+    };
+    for (const Case k : {Case{12, 4}, Case{200, 8}}) {
+        std::vector<std::uint32_t> palette;
+        for (int i = 0; i < k.colours; ++i) palette.push_back(static_cast<std::uint32_t>(i * 0x010203 + 0x000100 * (i % 7)));
+        std::vector<std::uint8_t> indices;
+        std::vector<std::uint32_t> want;
+        for (int i = 0; i < 9 * 7; ++i) {
+            const auto index = static_cast<std::uint8_t>((i * 5) % k.colours);
+            indices.push_back(index);
+            want.push_back(palette[index]);
+        }
+        const auto png = fixtures::encodePalettePng(9, 7, indices, palette);
+        ASSERT_EQ(png[24], k.depth) << "bit depth in IHDR";
+        ASSERT_EQ(png[25], 3) << "palette colour type";
+        const DecodedImage image = platform::decodePng(png, Name);
+        EXPECT_EQ(image.width, 9);
+        EXPECT_EQ(image.height, 7);
+        EXPECT_EQ(image.pixels, want) << k.colours << " colours";
+    }
+}
+
+// A PNG signature and a lone IHDR chunk (with a correct checksum) claiming the given size.
+std::vector<unsigned char> headerOnlyPng(std::uint32_t width, std::uint32_t height) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    const auto be32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<unsigned char>(v >> shift));
+    };
+    const std::size_t typeAt = png.size();
+    for (const char c : std::string("IHDR")) png.push_back(static_cast<unsigned char>(c));
+    be32(width);
+    be32(height);
+    for (const unsigned char b : {8, 2, 0, 0, 0}) png.push_back(b);  // 8-bit RGB
+    be32(static_cast<std::uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt))));
+    return png;
+}
+
+TEST(PictureDecode, FailuresNameTheFileAndGiveAReason) {
+    const auto good = fixtures::encodeRgbPng(16, 16, std::vector<std::uint32_t>(256, 0x336699));
+    auto corrupt = good;
+    corrupt[corrupt.size() / 2] ^= 0x5A;  // inside the image data: its checksum no longer matches
+    const std::vector<std::pair<std::string, std::vector<unsigned char>>> cases = {
+        {"garbage", std::vector<unsigned char>(64, 0xAB)},
+        {"empty", {}},
+        {"truncated", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"signature only", std::vector<unsigned char>(good.begin(), good.begin() + 8)},
+        {"corrupt data", corrupt},
+        {"too wide", headerOnlyPng(100000, 10)},
+        {"too tall", headerOnlyPng(10, 4097)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        const std::string message = assetErrorOf([&] { platform::decodePng(bytes, Name); });
+        ASSERT_EQ(message.rfind(Name + ": ", 0), 0u) << what << ": \"" << message << "\"";
+        EXPECT_GT(message.size(), Name.size() + 2) << what << ": a reason follows the name";
+    }
+}
+
+TEST(PictureDecode, DamagedFilesNeverGetPastTheDecoder) {
+    // Random damage to a real file either still decodes to the right size or throws AssetError.
+    const auto good = fixtures::encodePalettePng(12, 10, std::vector<std::uint8_t>(120, 1), {0x000000, 0xFF8800});
+    std::mt19937 rng(7);
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto bytes = good;
+        const int edits = std::uniform_int_distribution<int>(1, 4)(rng);
+        for (int e = 0; e < edits; ++e) {
+            const auto at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng);
+            bytes[at] = static_cast<unsigned char>(rng());
+        }
+        if (round % 3 == 0) bytes.resize(std::uniform_int_distribution<std::size_t>(0, bytes.size())(rng));
+        try {
+            const DecodedImage image = platform::decodePng(bytes, Name);
+            EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) * image.height);
+        } catch (const AssetError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(Name, 0), 0u);
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// An image of across x down cells of cw x ch, every pixel of cell i holding colour 0x100 * (i + 1).
+DecodedImage numberedCells(int across, int down, int cw, int ch, int spareColumns = 0) {
+    DecodedImage image;
+    image.width = across * cw + spareColumns;
+    image.height = down * ch;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int cell = x / cw < across ? (y / ch) * across + x / cw : -1;
+            image.pixels.push_back(cell < 0 ? 0xEEEEEEu : static_cast<std::uint32_t>(0x100 * (cell + 1)));
+        }
+    }
+    return image;
+}
+
+TEST(PictureCut, FramesRunRowByRowFromTheFirstCell) {
+    struct Case {
+        int across, down, spare, first, count;
+    };
+    const Case cases[] = {
+        {5, 1, 0, 0, 5},   // the hook strip
+        {8, 2, 0, 0, 16},  // the sprite sheet
+        {3, 2, 0, 1, 5},   // starts mid-row and wraps to the next row
+        {3, 3, 2, 4, 5},   // spare columns at the right are not a cell
+        {1, 1, 0, 0, 1},   // a whole picture
+    };
+    for (const auto& k : cases) {
+        const DecodedImage image = numberedCells(k.across, k.down, 4, 3, k.spare);
+        Picture p;
+        ASSERT_TRUE(platform::cutCells(image, 4, 3, k.first, k.count, false, Rgb{}, false, p));
+        ASSERT_EQ(p.cellCount(), k.count);
+        EXPECT_EQ(p.cellWidth, 4);
+        EXPECT_EQ(p.cellHeight, 3);
+        for (int n = 0; n < k.count; ++n) {
+            const auto want = platform::OpaqueAlpha | static_cast<std::uint32_t>(0x100 * (k.first + n + 1));
+            EXPECT_EQ(p.cells[static_cast<std::size_t>(n)], std::vector<std::uint32_t>(12, want))
+                << "frame " << n << " of a strip from cell " << k.first;
+        }
+    }
+}
+
+TEST(PictureCut, RefusesWhatTheImageCannotGive) {
+    const DecodedImage image = numberedCells(3, 2, 4, 3);  // 12 x 6, six cells of 4 x 3
+    struct Case {
+        int cw, ch, first, count;
+    };
+    const Case cases[] = {
+        {4, 3, 0, 7},    // one more cell than the image holds
+        {4, 3, 5, 2},    // runs past the last cell
+        {4, 3, 6, 1},    // starts past it
+        {4, 3, -1, 2},   // before the first
+        {4, 3, 0, 0},    // no cells at all
+        {0, 3, 0, 1},    // no width
+        {4, -3, 0, 1},   // negative height
+        {13, 3, 0, 1},   // wider than the image
+        {4, 7, 0, 1},    // taller than the image
+    };
+    for (const auto& k : cases) {
+        Picture p;
+        p.cellWidth = 99;
+        EXPECT_FALSE(platform::cutCells(image, k.cw, k.ch, k.first, k.count, true, Rgb{}, true, p))
+            << k.cw << "x" << k.ch << " from " << k.first << " count " << k.count;
+        EXPECT_EQ(p.cellWidth, 99) << "left alone";
+        EXPECT_EQ(p.cellCount(), 0);
+    }
+    Picture all;
+    EXPECT_TRUE(platform::cutCells(image, 4, 3, 0, 6, true, Rgb{}, true, all));
+}
+
+TEST(PictureCut, OnlyAnExactMaskMatchIsTransparent) {
+    struct Case {
+        Rgb mask;
+        std::vector<std::uint32_t> clear;   // colours that must come out transparent
+        std::vector<std::uint32_t> opaque;  // and those that must stay
+    };
+    const Case cases[] = {
+        {Rgb{0, 0, 0}, {0x000000}, {0x010000, 0x000100, 0x000001, 0x00FFFF, 0x010101}},
+        {Rgb{0, 255, 255}, {0x00FFFF}, {0x000000, 0x01FFFF, 0x00FEFF, 0x00FFFE, 0xFFFFFF}},
+    };
+    for (const auto& k : cases) {
+        DecodedImage image;
+        image.pixels = k.clear;
+        image.pixels.insert(image.pixels.end(), k.opaque.begin(), k.opaque.end());
+        image.width = static_cast<int>(image.pixels.size());
+        image.height = 1;
+        Picture p;
+        ASSERT_TRUE(platform::cutCells(image, image.width, 1, 0, 1, true, k.mask, true, p));
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+            const bool transparent = i < k.clear.size();
+            EXPECT_EQ(p.cells[0][i] >> 24, transparent ? 0u : 0xFFu) << std::hex << image.pixels[i];
+            EXPECT_EQ(p.cells[0][i] & 0xFFFFFFu, image.pixels[i]);
+        }
+        EXPECT_FALSE(p.cellOpaque[0]);
+        EXPECT_TRUE(p.filtered);
+    }
+}
+
+TEST(PictureCut, OpaqueFlagsPerCellAndUnmaskedLoadsAreOpaqueEverywhere) {
+    // Two cells side by side: the first holds a black pixel, the second none.
+    DecodedImage image;
+    image.width = 4;
+    image.height = 2;
+    image.pixels = {0x000000, 0x112233, 0x445566, 0x778899, 0x010101, 0x223344, 0x556677, 0x8899AA};
+    Picture masked;
+    ASSERT_TRUE(platform::cutCells(image, 2, 2, 0, 2, true, Rgb{0, 0, 0}, true, masked));
+    EXPECT_EQ(masked.cellOpaque, (std::vector<bool>{false, true}));
+    EXPECT_EQ(masked.cells[0][0], 0x000000u);
+
+    Picture plain;
+    plain.handleX = 3.5f;
+    ASSERT_TRUE(platform::cutCells(image, 2, 2, 0, 2, false, Rgb{0, 0, 0}, false, plain));
+    EXPECT_EQ(plain.cellOpaque, (std::vector<bool>{true, true}));
+    for (const auto& cell : plain.cells) {
+        for (const auto px : cell) EXPECT_EQ(px >> 24, 0xFFu);
+    }
+    EXPECT_EQ(plain.cells[0][0], 0xFF000000u);
+    EXPECT_FALSE(plain.filtered);
+    EXPECT_EQ(plain.handleX, 3.5f) << "cutting leaves the handle alone";
+}
+
+}  // namespace

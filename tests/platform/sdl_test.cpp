@@ -1,0 +1,408 @@
+// sdl_test.cpp -- the SDL backend on SDL's dummy video and audio drivers: scaling, input, quitting, the no-display and no-sound paths, mixer channels.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sdl_platform.h"
+
+namespace {
+
+using platform::Letterbox;
+using platform::SdlPlatform;
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class Environment {
+public:
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+    void set(const std::string& name, const char* value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// SDL's dummy drivers: a window and a speaker with no display and no sound card behind them.
+struct DummyDevices {
+    Environment env;
+    DummyDevices(const char* audioDriver = "dummy") {
+        env.set("SDL_VIDEODRIVER", "dummy");
+        env.set("SDL_AUDIODRIVER", audioDriver);
+    }
+};
+
+// --- Letterbox and scaling ---------------------------------------------------------------------
+
+TEST(SdlLetterbox, LargestWholeScaleCentred) {
+    struct Case {
+        int width, height, scale, offsetX, offsetY;
+    };
+    const std::array<Case, 6> cases{{
+        {240, 320, 1, 0, 0},
+        {479, 639, 1, 119, 159},  // not yet room for 2
+        {480, 640, 2, 0, 0},
+        {1920, 1080, 3, 600, 60},  // height decides
+        {500, 2000, 2, 10, 680},   // width decides
+        {200, 300, 1, -20, -10},   // smaller than the frame: still 1, cropped evenly
+    }};
+    for (const Case& c : cases) {
+        const Letterbox box = Letterbox::fit(c.width, c.height);
+        EXPECT_EQ(box.scale, c.scale) << c.width << "x" << c.height;
+        EXPECT_EQ(box.offsetX, c.offsetX) << c.width << "x" << c.height;
+        EXPECT_EQ(box.offsetY, c.offsetY) << c.width << "x" << c.height;
+    }
+}
+
+TEST(SdlLetterbox, WindowToGamePixelsRoundsDown) {
+    Letterbox box;
+    box.scale = 3;
+    box.offsetX = 600;
+    box.offsetY = 60;
+    struct Case {
+        int window, game;
+    };
+    // Over the left border the result goes negative instead of sticking at 0.
+    for (const Case c : {Case{600, 0}, Case{602, 0}, Case{603, 1}, Case{599, -1}, Case{597, -1}, Case{596, -2},
+                         Case{600 + 719, 239}, Case{600 + 720, 240}, Case{0, -200}}) {
+        EXPECT_EQ(box.gameX(c.window), c.game) << c.window;
+    }
+    EXPECT_EQ(box.gameY(60 + 959), 319);
+    EXPECT_EQ(box.gameY(59), -1);
+}
+
+TEST(SdlScale, ReplicatesPixelsAndLeavesTheRestAlone) {
+    // A 3 x 2 frame scaled by 2 into a 9 x 6 destination with padded rows, at (2, 1).
+    const std::array<std::uint32_t, 6> frame{1, 2, 3, 4, 5, 6};
+    const int pitchPixels = 11;
+    std::vector<std::uint32_t> dest(static_cast<std::size_t>(pitchPixels) * 6, 0xDEADu);
+    platform::scaleFrame(frame.data(), 3, 2, 2, dest.data(), pitchPixels * 4, 9, 6, 2, 1);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < pitchPixels; ++x) {
+            const bool inside = x >= 2 && x < 8 && y >= 1 && y < 5;
+            const std::uint32_t expected = inside ? frame[static_cast<std::size_t>(((y - 1) / 2) * 3 + (x - 2) / 2)]
+                                                  : 0xDEADu;
+            ASSERT_EQ(dest[static_cast<std::size_t>(y * pitchPixels + x)], expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(SdlScale, ClipsToASmallerDestination) {
+    // Frame 4 x 4 at scale 1 and 2, placed partly off every edge of a 3 x 3 destination.
+    std::array<std::uint32_t, 16> frame{};
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(100 + i);
+    for (int scale : {1, 2}) {
+        std::vector<std::uint32_t> dest(9, 0);
+        platform::scaleFrame(frame.data(), 4, 4, scale, dest.data(), 3 * 4, 3, 3, -1, -1);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const int sx = (x + 1) / scale, sy = (y + 1) / scale;
+                EXPECT_EQ(dest[static_cast<std::size_t>(y * 3 + x)], frame[static_cast<std::size_t>(sy * 4 + sx)])
+                    << "scale " << scale << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// --- Window ------------------------------------------------------------------------------------
+
+TEST(SdlWindow, NoDisplayIsFatalWithTheGraphicsMessage) {
+    Environment env;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.set(name, nullptr);
+    SdlPlatform p;
+    try {
+        p.openWindow(240, 320, 60);
+        FAIL() << "opened a window without a display";
+    } catch (const platform::Fatal& failure) {
+        EXPECT_STREQ(failure.what(), "Unable to set graphics mode");
+    }
+}
+
+TEST(SdlWindow, UnusableVideoDriverIsFatalToo) {
+    Environment env;
+    env.set("SDL_VIDEODRIVER", "no-such-driver");
+    SdlPlatform p;
+    EXPECT_THROW(p.openWindow(240, 320, 60), platform::Fatal);
+}
+
+TEST(SdlWindow, PresentScalesTheFrameIntoTheMiddleOfTheWindow) {
+    DummyDevices devices;
+    SdlPlatform p;
+    p.openWindow(240, 320, 60);
+    ASSERT_NE(p.sdlWindow(), nullptr);
+    SDL_SetWindowSize(p.sdlWindow(), 500, 700);  // scale 2 at (10, 30)
+    p.canvas().setClearColour({10, 76, 117});
+    p.canvas().clear();
+    p.canvas().setColour({255, 200, 0});
+    p.canvas().fillRect(239, 319, 1, 1);  // the bottom-right pixel
+    p.present();
+    SDL_Surface* surface = SDL_GetWindowSurface(p.sdlWindow());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, 500);
+    ASSERT_EQ(surface->h, 700);
+    auto colourAt = [&](int x, int y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        std::uint32_t value = 0;
+        std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+        std::array<Uint8, 3> rgb{};
+        SDL_GetRGB(value, surface->format, &rgb[0], &rgb[1], &rgb[2]);
+        return rgb;
+    };
+    using Colour = std::array<Uint8, 3>;
+    EXPECT_EQ(colourAt(10, 30), (Colour{10, 76, 117}));
+    EXPECT_EQ(colourAt(250, 350), (Colour{10, 76, 117}));
+    EXPECT_EQ(colourAt(10 + 477, 30 + 637), (Colour{10, 76, 117}));
+    EXPECT_EQ(colourAt(10 + 478, 30 + 638), (Colour{255, 200, 0}));
+    EXPECT_EQ(colourAt(10 + 479, 30 + 639), (Colour{255, 200, 0}));
+    // The letterbox is black.
+    for (const auto& [x, y] : {std::pair{9, 30}, std::pair{490, 30}, std::pair{250, 29}, std::pair{250, 670},
+                               std::pair{0, 0}, std::pair{499, 699}})
+        EXPECT_EQ(colourAt(x, y), (Colour{0, 0, 0})) << x << "," << y;
+}
+
+// --- Input -------------------------------------------------------------------------------------
+
+void pushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void pushEvent(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+class SdlInput : public ::testing::Test {
+protected:
+    void SetUp() override { p.openWindow(240, 320, 60); }
+    DummyDevices devices;
+    SdlPlatform p;
+};
+
+TEST_F(SdlInput, KeyPressesBecomeHitsInTheGamesCodesAndRepeatsDoNot) {
+    struct Case {
+        SDL_Keycode key;
+        int code;
+    };
+    for (const Case c : {Case{SDLK_ESCAPE, 27}, Case{SDLK_TAB, 9}, Case{SDLK_SPACE, 32}, Case{SDLK_m, 77},
+                         Case{SDLK_s, 83}}) {
+        pushKey(SDL_KEYDOWN, c.key);
+        pushKey(SDL_KEYDOWN, c.key, 1);  // auto-repeat while held
+        pushKey(SDL_KEYDOWN, c.key, 1);
+        EXPECT_TRUE(p.keyHeld(c.code)) << c.code;
+        pushKey(SDL_KEYUP, c.key);
+        pushKey(SDL_KEYDOWN, c.key);
+        pushKey(SDL_KEYUP, c.key);
+        EXPECT_EQ(p.keyHits(c.code), 2) << c.code;
+        EXPECT_EQ(p.keyHits(c.code), 0) << c.code;
+        EXPECT_FALSE(p.keyHeld(c.code)) << c.code;
+    }
+}
+
+TEST_F(SdlInput, HitsOfOneKeyWaitForItsOwnQuery) {
+    pushKey(SDL_KEYDOWN, SDLK_s);
+    pushKey(SDL_KEYUP, SDLK_s);
+    EXPECT_EQ(p.keyHits(platform::KeyM), 0);  // drains the queue, but the S press is kept
+    EXPECT_EQ(p.mouseHits(), 0);
+    EXPECT_EQ(p.keyHits(platform::KeyS), 1);
+}
+
+TEST_F(SdlInput, LosingFocusReleasesHeldKeys) {
+    pushKey(SDL_KEYDOWN, SDLK_SPACE);
+    ASSERT_TRUE(p.keyHeld(platform::KeySpace));
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+    EXPECT_FALSE(p.keyHeld(platform::KeySpace));
+}
+
+TEST_F(SdlInput, LeftClicksCountAndTheMouseMapsThroughTheLetterbox) {
+    SDL_SetWindowSize(p.sdlWindow(), 500, 700);  // scale 2 at (10, 30)
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 11;
+    event.button.y = 31;
+    SDL_PushEvent(&event);
+    SDL_PushEvent(&event);
+    event.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&event);
+    EXPECT_EQ(p.mouseHits(), 2);
+    EXPECT_EQ(p.mouseHits(), 0);
+    EXPECT_EQ(p.mouseX(), 0);
+    EXPECT_EQ(p.mouseY(), 0);
+
+    struct Case {
+        int windowX, windowY, gameX, gameY;
+    };
+    for (const Case c : {Case{10 + 2 * 120 + 1, 30 + 2 * 160, 120, 160}, Case{489, 669, 239, 319},
+                         Case{490, 670, 240, 320}, Case{9, 29, -1, -1}, Case{0, 0, -5, -15}}) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = c.windowX;
+        motion.motion.y = c.windowY;
+        SDL_PushEvent(&motion);
+        EXPECT_EQ(p.mouseX(), c.gameX) << c.windowX;
+        EXPECT_EQ(p.mouseY(), c.gameY) << c.windowY;
+    }
+}
+
+TEST_F(SdlInput, ClosingTheWindowHoldsEscape) {
+    EXPECT_FALSE(p.keyHeld(platform::KeyEscape));
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+    EXPECT_TRUE(p.keyHeld(platform::KeyEscape));
+    EXPECT_TRUE(p.keyHeld(platform::KeyEscape));
+    // Outside the pause a close gives no Tab: the game would pause on its way out.
+    EXPECT_EQ(p.keyHits(platform::KeyTab), 0);
+}
+
+TEST_F(SdlInput, QuitDuringThePauseLetsThePauseLoopEnd) {
+    pushEvent(SDL_QUIT);
+    int waits = 0;
+    // The game's pause loop; a quit must end it rather than leave it waiting for ever.
+    while (p.keyHits(platform::KeyTab) == 0) {
+        ASSERT_LT(waits, 3) << "the pause loop never saw a Tab";
+        p.waitForEvents();
+        ++waits;
+    }
+    EXPECT_EQ(waits, 1);
+    EXPECT_TRUE(p.keyHeld(platform::KeyEscape));
+}
+
+TEST_F(SdlInput, WaitForEventsTakesInWhatArrived) {
+    pushKey(SDL_KEYDOWN, SDLK_TAB);
+    p.waitForEvents();
+    EXPECT_TRUE(p.keyHeld(platform::KeyTab));
+    EXPECT_EQ(p.keyHits(platform::KeyTab), 1);
+    EXPECT_FALSE(p.keyHeld(platform::KeyEscape));
+}
+
+// --- Sound -------------------------------------------------------------------------------------
+
+// A RIFF WAVE of 16-bit mono PCM holding a quiet square wave.
+std::vector<unsigned char> makeWave(int rate, int samples) {
+    std::vector<unsigned char> bytes;
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto put16 = [&](std::uint16_t v) {
+        bytes.push_back(static_cast<unsigned char>(v));
+        bytes.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples) * 2;
+    tag("RIFF");
+    put32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate) * 2);
+    put16(2);
+    put16(16);
+    tag("data");
+    put32(dataBytes);
+    for (int i = 0; i < samples; ++i) put16(static_cast<std::uint16_t>((i / 20) % 2 ? 1000 : -1000));
+    return bytes;
+}
+
+// Waits for a condition the mixer thread brings about, with a deadline far beyond any stall.
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (int i = 0; i < 2000; ++i) {
+        if (condition()) return true;
+        SDL_Delay(10);
+    }
+    return condition();
+}
+
+TEST(SdlSound, ChannelsAreReusedAndStaleHandlesPauseNothing) {
+    DummyDevices devices;
+    SdlPlatform p;
+    p.openWindow(240, 320, 60);
+    ASSERT_TRUE(p.soundAvailable());
+    const std::vector<unsigned char> shortWave = makeWave(22050, 441);        // 20 ms
+    const std::vector<unsigned char> longWave = makeWave(8000, 8000 * 30);    // 30 s
+    p.registerFile("sounds/short.wav", shortWave.data(), shortWave.size());
+    p.registerFile("sounds/long.wav", longWave.data(), longWave.size());
+    const auto blip = p.loadSound("incbin::sounds/short.wav");
+    const auto drone = p.loadSound("incbin::sounds/long.wav");
+    ASSERT_NE(blip->backendData, nullptr);
+
+    const platform::Channel old = p.playSound(*blip);
+    ASSERT_FALSE(old.empty());
+    ASSERT_TRUE(eventually([&] { return Mix_Playing(old.number) == 0; }));
+
+    // The mixer hands the finished number straight to the next sound.
+    const platform::Channel fresh = p.playSound(*drone);
+    ASSERT_EQ(fresh.number, old.number);
+    EXPECT_NE(fresh.generation, old.generation);
+    p.pauseChannel(old);
+    EXPECT_EQ(Mix_Paused(fresh.number), 0) << "a stale handle paused the newer sound";
+    p.pauseChannel(fresh);
+    EXPECT_NE(Mix_Paused(fresh.number), 0);
+
+    // A paused channel stays taken until nothing else is free, then gives way.
+    std::vector<int> numbers;
+    for (int i = 0; i < 31; ++i) numbers.push_back(p.playSound(*drone).number);
+    for (int i = 0; i < 31; ++i) EXPECT_NE(numbers[static_cast<std::size_t>(i)], fresh.number);
+    const platform::Channel reclaimed = p.playSound(*drone);
+    EXPECT_EQ(reclaimed.number, fresh.number);
+    EXPECT_EQ(Mix_Paused(reclaimed.number), 0);
+    EXPECT_TRUE(p.playSound(*drone).empty());  // every channel busy, none paused
+}
+
+TEST(SdlSound, NoSoundDeviceWarnsOnceAndPlaysOnSilently) {
+    DummyDevices devices("nonexistent-driver");
+    SdlPlatform p;
+    testing::internal::CaptureStderr();
+    p.openWindow(240, 320, 60);
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(p.soundAvailable());
+    EXPECT_EQ(warning.rfind("Skyhook Tower: no sound device (", 0), 0u) << warning;
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+
+    const std::vector<unsigned char> wave = makeWave(22050, 441);
+    p.registerFile("sounds/short.wav", wave.data(), wave.size());
+    const auto blip = p.loadSound("incbin::sounds/short.wav");
+    const platform::Channel channel = p.playSound(*blip);
+    EXPECT_TRUE(channel.empty());
+    p.pauseChannel(channel);
+    p.pauseChannel(platform::Channel{0, 1});
+    p.present();  // the window goes on working
+}
+
+}  // namespace

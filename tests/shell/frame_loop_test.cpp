@@ -1,0 +1,241 @@
+// frame_loop_test.cpp -- the launch frames, the Tab pause, the switches, Escape, the cloud layers, the tables.
+#include <cmath>
+
+#include "tests/game_fixture.h"
+
+namespace {
+
+bool titleShown(const TestGame& g) { return showsText(g.platform.canvas(), 117, 2, platform::rightField("CLICK TO", 15)); }
+bool resultsShown(const TestGame& g) { return showsText(g.platform.canvas(), 117, 2, platform::rightField("TORVE BY", 15)); }
+
+TEST(FrameLoop, LaunchShowsTheEmptyResultsForOnePassThenAlternates) {
+    TestGame g;
+    g.pass();
+    EXPECT_TRUE(resultsShown(g));
+    EXPECT_TRUE(showsText(g.platform.canvas(), 15, 105, "Height                   0"));
+    EXPECT_TRUE(showsText(g.platform.canvas(), 15, 230, "LATEST SCORE             0"));
+    for (int pass = 2; pass <= 1002; ++pass) {
+        g.pass();
+        const bool title = pass <= 500 || pass == 1002;
+        ASSERT_EQ(titleShown(g), title) << "pass " << pass;
+        ASSERT_EQ(resultsShown(g), !title) << "pass " << pass;
+        ASSERT_GE(g.game.attractCountdown, -499);
+        ASSERT_LE(g.game.attractCountdown, 500);
+    }
+    EXPECT_EQ(g.platform.presents(), 1002u);
+    EXPECT_EQ(g.platform.timerWaits(), 1002);
+}
+
+TEST(FrameLoop, TabPausesOnceShowsTheBossAndKeepsPressesForTheResumingPass) {
+    TestGame g;
+    g.pass(3);
+    const float clouds = g.game.cloudOffset[5];
+    const auto presents = g.platform.presents();
+    g.platform.pressKey(platform::KeyTab);
+    g.platform.pressKey(platform::KeyTab);  // two presses before the check make one pause
+    bool sawBoss = false;
+    g.platform.queueWhileWaiting([&](platform::HeadlessPlatform& p) {
+        platform::Canvas boss;
+        boss.setClearColour({10, 76, 117});
+        boss.clear();
+        boss.drawPicture(*g.game.assets.boss, 0, 0.0f, 0.0f);
+        sawBoss = p.canvas().hash() == boss.hash();
+        EXPECT_EQ(g.game.cloudOffset[5], clouds);  // nothing moves while paused
+        p.click();  // a click while paused between runs
+    });
+    g.platform.queueWhileWaiting([](platform::HeadlessPlatform& p) { p.pressKey(platform::KeyTab); });
+    g.pass();
+    EXPECT_TRUE(sawBoss);
+    EXPECT_FALSE(g.game.paused);
+    EXPECT_EQ(g.platform.presents(), presents + 2);  // the boss picture, then the resumed pass
+    EXPECT_FALSE(g.game.attractMode);                 // the click started a run in the resuming pass
+    EXPECT_FLOAT_EQ(g.game.cloudOffset[5], clouds + 0.125f);
+    g.pass();  // the next pass runs without a pause
+    EXPECT_EQ(g.platform.presents(), presents + 3);
+}
+
+TEST(FrameLoop, BossTextShowsWhatLiesBeneath) {
+    TestGame g;
+    const platform::Picture& boss = *g.game.assets.boss;
+    int see_through = 0;
+    for (std::uint32_t pixel : boss.cells[0]) see_through += (pixel >> 24) == 0 ? 1 : 0;
+    EXPECT_GT(see_through, 50);  // its black letters are transparent
+}
+
+TEST(FrameLoop, EscapeHeldWhilePausedWaitsForTabThenEndsAfterThePass) {
+    platform::HeadlessPlatform p;
+    Game game(p);
+    p.pressKey(platform::KeyTab);
+    p.queueWhileWaiting([](platform::HeadlessPlatform& hp) { hp.setKeyHeld(platform::KeyEscape, true); });
+    p.queueWhileWaiting([](platform::HeadlessPlatform&) {});
+    p.queueWhileWaiting([](platform::HeadlessPlatform& hp) { hp.pressKey(platform::KeyTab); });
+    runGame(game);
+    EXPECT_EQ(p.presents(), 2u);  // the boss picture and the completed pass
+    EXPECT_FALSE(p.windowOpen());
+    EXPECT_TRUE(game.ledgeList.empty());
+}
+
+TEST(FrameLoop, EscapeIsTestedBeforeTheFirstPass) {
+    platform::HeadlessPlatform p;
+    Game game(p);
+    p.setKeyHeld(platform::KeyEscape, true);
+    runGame(game);
+    EXPECT_EQ(p.presents(), 0u);
+}
+
+TEST(FrameLoop, PointerSwitchTogglesOncePerPass) {
+    TestGame g;
+    g.pass();
+    EXPECT_EQ(g.platform.pointerRequests(), 1);  // the first pass asks for it to be shown
+    EXPECT_TRUE(g.platform.pointerShown());
+    g.pass();
+    EXPECT_EQ(g.platform.pointerRequests(), 1);
+    g.platform.pressKey(platform::KeyM);
+    g.platform.pressKey(platform::KeyM);
+    g.pass();
+    EXPECT_EQ(g.platform.pointerRequests(), 2);
+    EXPECT_FALSE(g.platform.pointerShown());
+    g.platform.pressKey(platform::KeyM);
+    g.pass();
+    EXPECT_TRUE(g.platform.pointerShown());
+}
+
+TEST(FrameLoop, SoundSwitchSilencesTheNextEffects) {
+    TestGame g;
+    g.platform.pressKey(platform::KeyS);
+    g.pass();
+    EXPECT_EQ(g.game.soundSwitch, 0);
+    g.startRunByClick();
+    ASSERT_FALSE(g.game.attractMode);
+    EXPECT_TRUE(g.soundNames().empty());
+    g.platform.pressKey(platform::KeyS);
+    g.platform.pressKey(platform::KeyS);  // twice in one pass is one toggle
+    g.pass();
+    EXPECT_EQ(g.game.soundSwitch, 1);
+    g.platform.click();
+    g.pass();
+    EXPECT_EQ(g.soundNames(), (std::vector<std::string>{"sounds/fire.wav", "sounds/extend.wav"}));
+}
+
+// Replaces each cloud layer by one marker pixel at its top-left corner, so the rows the layers land on show.
+TEST(FrameLoop, CloudLayersRiseWithTheClimb) {
+    struct Case {
+        int scroll;
+        int rows[5];
+    } cases[] = {{999, {272, 268, 264, 260, 256}}, {2500, {270, 267, 263, 260, 256}}, {0, {272, 268, 264, 260, 256}}};
+    for (const Case& c : cases) {
+        TestGame g;
+        for (int k = 1; k <= 5; ++k) {
+            auto marker = std::make_shared<platform::Picture>();
+            marker->cellWidth = g.game.cloudWidth[k];
+            marker->cellHeight = 96;
+            marker->cells.assign(1, std::vector<std::uint32_t>(static_cast<std::size_t>(marker->cellWidth) * 96, 0));
+            marker->cells[0][0] = 0xFF000000u | static_cast<std::uint32_t>(k);
+            marker->cellOpaque.assign(1, false);
+            g.game.assets.clouds[k] = marker;
+        }
+        g.game.scroll = c.scroll;
+        g.platform.canvas().setOrigin(0.0f, static_cast<float>(c.scroll));
+        g.platform.canvas().clear();
+        drawBackdrop(g.game);
+        for (int k = 1; k <= 5; ++k) {
+            int found = -1;
+            for (int y = 0; y < 320 && found < 0; ++y)
+                for (int x = 0; x < 240; ++x)
+                    if (g.pixel(x, y) == (0xFF000000u | static_cast<std::uint32_t>(k))) found = y;
+            EXPECT_EQ(found, c.rows[k - 1]) << "layer " << k << " at scroll " << c.scroll;
+        }
+        // Drawing is restricted to the strip and then given the whole window back.
+        platform::Canvas& canvas = g.platform.canvas();
+        canvas.fillRect(0.0f, -static_cast<float>(c.scroll), 1.0f, 1.0f);
+        EXPECT_EQ(g.pixel(0, 0), 0xFFFFFFFFu);
+    }
+}
+
+TEST(FrameLoop, CloudLayersDriftAndWrap) {
+    TestGame g;
+    for (int i = 0; i < 960; ++i) drawBackdrop(g.game);
+    EXPECT_FLOAT_EQ(g.game.cloudOffset[5], 120.0f);
+    for (int i = 0; i < 960; ++i) drawBackdrop(g.game);
+    EXPECT_EQ(g.game.cloudOffset[5], 0.0f);  // exactly back to the start after 1920 passes
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_GE(g.game.cloudOffset[k], 0.0f);
+        EXPECT_LT(g.game.cloudOffset[k], static_cast<float>(g.game.cloudWidth[k]));
+    }
+    EXPECT_EQ(g.game.cloudWidth[1], 221);
+    EXPECT_EQ(g.game.cloudWidth[2], 142);
+    EXPECT_EQ(g.game.cloudWidth[3], 184);
+    EXPECT_EQ(g.game.cloudWidth[4], 222);
+    EXPECT_EQ(g.game.cloudWidth[5], 240);
+}
+
+TEST(FrameLoop, TrigTablesHoldTheirExactEntries) {
+    TestGame g;
+    EXPECT_EQ(g.game.cosTable[0], 25.0f);
+    EXPECT_EQ(g.game.cosTable[180], -25.0f);
+    EXPECT_EQ(g.game.sinTable[90], 25.0f);
+    EXPECT_NE(g.game.cosTable[90], 0.0f);
+    EXPECT_NEAR(g.game.cosTable[90], 1.5e-15f, 1e-16f);
+    EXPECT_NE(g.game.sinTable[180], 0.0f);
+    EXPECT_NEAR(g.game.sinTable[180], 3.1e-15f, 1e-16f);
+    EXPECT_FLOAT_EQ(g.game.cosTable[60], 12.5f);
+}
+
+TEST(FrameLoop, StartUpLoadsEveryAssetWithItsHandle) {
+    TestGame g;
+    const Assets& a = g.game.assets;
+    EXPECT_FLOAT_EQ(a.angles->handleX, 39.0f);
+    EXPECT_FLOAT_EQ(a.angles->handleY, 0.0f);
+    EXPECT_FLOAT_EQ(a.brick->handleX, 0.0f);
+    EXPECT_FLOAT_EQ(a.back->handleY, 0.0f);
+    EXPECT_FLOAT_EQ(a.hook->handleX, 8.0f);
+    EXPECT_EQ(a.hook->cellCount(), 5);
+    EXPECT_EQ(a.sprite->cellCount(), 16);
+    EXPECT_FLOAT_EQ(a.sprite->handleY, 16.0f);
+    EXPECT_FLOAT_EQ(a.gameover->handleX, 98.0f);
+    EXPECT_FLOAT_EQ(a.gameover->handleY, 20.0f);
+    EXPECT_FLOAT_EQ(a.welcome->handleX, 95.0f);
+    EXPECT_FLOAT_EQ(a.welcome->handleY, 95.5f);
+    EXPECT_FALSE(a.welcome->filtered);
+    EXPECT_TRUE(a.gameover->filtered);
+    // Black is opaque only in the title art, whose cyan is the see-through colour.
+    bool welcomeHasOpaqueBlack = false;
+    for (std::uint32_t pixel : a.welcome->cells[0]) welcomeHasOpaqueBlack |= pixel == 0xFF000000u;
+    EXPECT_TRUE(welcomeHasOpaqueBlack);
+    for (std::uint32_t pixel : a.sprite->cells[0]) EXPECT_NE(pixel, 0xFF000000u);
+    EXPECT_TRUE(g.game.climber->x == 120.0f && g.game.ledgeList.size() == 200u);
+    EXPECT_EQ(g.game.currentRun->level, 1);
+    EXPECT_EQ(g.game.bestRun->level, 0);
+    EXPECT_EQ(g.game.runList.size(), 2u);
+}
+
+TEST(FrameLoop, BrokenAssetStopsStartUpNamingIt) {
+    std::vector<EmbeddedFile> files(builtInFiles().begin(), builtInFiles().end());
+    static const unsigned char garbage[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+    for (EmbeddedFile& file : files)
+        if (std::string_view(file.name) == "graphics/cloud3.png") file = {file.name, garbage, sizeof garbage};
+    platform::HeadlessPlatform p;
+    Game game(p, files);
+    try {
+        startUp(game);
+        FAIL() << "a broken picture must stop start-up";
+    } catch (const platform::AssetError& error) {
+        EXPECT_NE(std::string(error.what()).find("graphics/cloud3.png"), std::string::npos) << error.what();
+    }
+}
+
+TEST(FrameLoop, MissingAssetStopsStartUpNamingIt) {
+    std::vector<EmbeddedFile> files;
+    for (const EmbeddedFile& file : builtInFiles())
+        if (std::string_view(file.name) != "sounds/grab.wav") files.push_back(file);
+    platform::HeadlessPlatform p;
+    Game game(p, files);
+    try {
+        startUp(game);
+        FAIL() << "a missing sound must stop start-up";
+    } catch (const platform::AssetError& error) {
+        EXPECT_NE(std::string(error.what()).find("sounds/grab.wav"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace

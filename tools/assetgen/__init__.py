@@ -1,0 +1,1 @@
+# assetgen -- the drawing and synthesis code behind tools/make_assets.py.

@@ -1,0 +1,27 @@
+# catalogue.py -- which file is built by what: every picture with its palette depth, every sound.
+from . import sounds
+from . import boss, brick, climber, clouds, dial, gameover, hook, sky
+from .pngfile import encode_palette_png
+
+
+def pictures():
+    """(file name, bit depth, builder) for each picture, in the game's loading order."""
+    out = [
+        ("graphics/angles.png", 8, dial.build),
+        ("graphics/brick.png", 8, brick.build),
+        ("graphics/boss.png", 4, boss.build),
+        ("graphics/back.png", 8, sky.build),
+    ]
+    for name in clouds.names():
+        out.append(("graphics/%s.png" % name, 8, lambda n=name: clouds.build(n)))
+    out.append(("graphics/hook.png", 4, hook.build))
+    out.append(("graphics/sprite.png", 8, climber.build))
+    out.append(("graphics/gameover.png", 4, gameover.build))
+    return out
+
+
+
+def all_files():
+    for name, depth, build in pictures():
+        yield name, encode_palette_png(build(), depth)
+    yield from sounds.all_files()

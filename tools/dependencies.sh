@@ -1,0 +1,25 @@
+# dependencies.sh -- installs the Debian packages the game needs to build, play and be tested, when missing.
+# Sourced by ./play and ./check: install_missing PACKAGE...
+
+install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the game needs.
+PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev)
+# What the tests need on top: GoogleTest, the asset generator, a virtual X server and the tools that drive it.
+CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick wmctrl)
