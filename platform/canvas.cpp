@@ -11,7 +11,8 @@ namespace platform {
 
 namespace {
 
-constexpr int FracBits = 16;
+// Positions are resolved to 1/256 of a pixel, and blend weights are whole 256ths per axis.
+constexpr int FracBits = 8;
 constexpr std::int64_t FracOne = std::int64_t{1} << FracBits;
 constexpr std::uint32_t FracHalf = 1u << (FracBits - 1);
 // Beyond this distance nothing a picture, rectangle or line can reach is on screen, and clamping
@@ -22,17 +23,23 @@ std::uint32_t packRgb(Rgb c) {
     return OpaqueAlpha | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
 }
 
-// Pictures hold alpha 0 or 255 only; anything from one half up counts as opaque.
-bool opaque(std::uint32_t pixel) { return pixel >= 0x80000000u; }
+// All ones for an opaque pixel (alpha from one half up), zero for a transparent one.
+std::uint32_t opaqueMask(std::uint32_t pixel) { return 0u - (pixel >> 31); }
 
 double clampFar(double v) { return std::clamp(v, -FarAway, FarAway); }
 
-// Two samples mixed with weights that add up to 65536, each channel rounded to nearest.
-std::uint32_t mix2(std::uint32_t a, std::uint32_t b, std::uint32_t wa, std::uint32_t wb) {
-    const std::uint32_t r = (((a >> 16) & 0xFFu) * wa + ((b >> 16) & 0xFFu) * wb + FracHalf) >> FracBits;
-    const std::uint32_t g = (((a >> 8) & 0xFFu) * wa + ((b >> 8) & 0xFFu) * wb + FracHalf) >> FracBits;
-    const std::uint32_t bl = ((a & 0xFFu) * wa + (b & 0xFFu) * wb + FracHalf) >> FracBits;
-    return OpaqueAlpha | (r << 16) | (g << 8) | bl;
+// out[i] = mix of src[i] and src[i + 1] for count pixels, byte by byte (every channel, alpha too,
+// is mixed the same way, so byte order does not matter). Sixteen-bit steps let the compiler do
+// many bytes at once; opaque alpha mixes back to opaque alpha.
+void mixRow(std::uint32_t* out, const std::uint32_t* src, std::size_t count, std::uint32_t wa, std::uint32_t wb) {
+    auto* d = reinterpret_cast<unsigned char*>(out);
+    const auto* a = reinterpret_cast<const unsigned char*>(src);
+    const auto* b = a + sizeof(std::uint32_t);
+    const auto wa16 = static_cast<std::uint16_t>(wa);
+    const auto wb16 = static_cast<std::uint16_t>(wb);
+    for (std::size_t i = 0; i < count * sizeof(std::uint32_t); ++i) {
+        d[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(a[i] * wa16 + b[i] * wb16 + 128u) >> 8);
+    }
 }
 
 // Half-open range [lo, hi) cut to [clipLo, clipHi); false when nothing is left.
@@ -52,6 +59,22 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 }
 
 }  // namespace
+
+// One cell as the drawing code sees it; rows are described by spans when the picture has them.
+struct Canvas::CellView {
+    const std::uint32_t* pixels;
+    int width, height;
+    bool opaque;
+    const RowSpan* spans;  // null: every row is taken as [0, width), solid when the cell is opaque
+
+    const std::uint32_t* row(std::int64_t y) const { return pixels + y * width; }
+    Span span(std::int64_t y) const {
+        if (spans == nullptr) return Span{0, width, opaque, false};
+        const RowSpan& s = spans[y];
+        const int end = std::min<int>(s.end, width);  // a hand-made span never reads past the row
+        return Span{std::min<int>(s.first, end), end, s.solid, s.flat};
+    }
+};
 
 Canvas::Canvas() : pixels_(static_cast<std::size_t>(Width) * Height, OpaqueAlpha) {}
 
@@ -76,16 +99,17 @@ void Canvas::setViewport(int x, int y, int width, int height) {
     clipY1_ = static_cast<int>(std::clamp<std::int64_t>(y1, clipY0_, Height));
 }
 
+Canvas::Fixed Canvas::resolve(double position) {
+    const std::int64_t fixed = std::llround(position * static_cast<double>(FracOne));
+    return Fixed{fixed >> FracBits, static_cast<std::uint32_t>(fixed & (FracOne - 1))};
+}
+
 void Canvas::drawPicture(const Picture& picture, int cell, float x, float y) {
     // Summed in double: exact for floats of the sizes a game uses, so origin and handle never blur a position.
     const double left = static_cast<double>(x) - picture.handleX + originX_;
     const double top = static_cast<double>(y) - picture.handleY + originY_;
     if (!(left > -picture.cellWidth - 2.0 && left < Width + 2.0)) return;  // also rejects NaN
     if (!(top > -picture.cellHeight - 2.0 && top < Height + 2.0)) return;
-    const auto resolve = [](double v) {
-        const std::int64_t fixed = std::llround(v * static_cast<double>(FracOne));
-        return Fixed{fixed >> FracBits, static_cast<std::uint32_t>(fixed & (FracOne - 1))};
-    };
     drawCell(picture, cell, resolve(left), resolve(top));
 }
 
@@ -99,12 +123,8 @@ void Canvas::tilePicture(const Picture& picture, int cell, float anchorX, float 
     if (!std::isfinite(ax) || !std::isfinite(ay)) return;
     // The tiling repeats every cell size, so an anchor moved by whole cells (fmod is exact) draws
     // the same copies; this keeps far anchors in range.
-    const auto resolve = [](double v, int period) {
-        const std::int64_t fixed = std::llround(std::fmod(v, period) * static_cast<double>(FracOne));
-        return Fixed{fixed >> FracBits, static_cast<std::uint32_t>(fixed & (FracOne - 1))};
-    };
-    const Fixed fx = resolve(ax, w);
-    const Fixed fy = resolve(ay, h);
+    const Fixed fx = resolve(std::fmod(ax, w));
+    const Fixed fy = resolve(std::fmod(ay, h));
     // A copy reaches at most one pixel past its cell (filtered) or starts one pixel late (nearest
     // rounding up), so one extra copy on each side is always enough.
     const std::int64_t i0 = floorDiv(clipX0_ - fx.base, w) - 1;
@@ -123,36 +143,44 @@ void Canvas::drawCell(const Picture& picture, int cell, Fixed left, Fixed top) {
     const int w = picture.cellWidth;
     const int h = picture.cellHeight;
     if (w <= 0 || h <= 0) return;
-    const auto& cellPixels = picture.cells[static_cast<std::size_t>(cell)];
+    const auto index = static_cast<std::size_t>(cell);
+    const auto& cellPixels = picture.cells[index];
     if (cellPixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
-    const bool isOpaque =
-        static_cast<std::size_t>(cell) < picture.cellOpaque.size() && picture.cellOpaque[static_cast<std::size_t>(cell)];
+    const bool opaque = index < picture.cellOpaque.size() && picture.cellOpaque[index];
+    const bool spansFit = picture.rowSpans.size() == picture.cells.size() &&
+                          picture.rowSpans[index].size() == static_cast<std::size_t>(h);
+    const CellView view{cellPixels.data(), w, h, opaque, spansFit ? picture.rowSpans[index].data() : nullptr};
     if (!picture.filtered || (left.frac == 0 && top.frac == 0)) {
         // Destination pixel i takes source pixel floor(i + 0.5 - left): a copy starting at the
         // nearest whole pixel, an exact half rounding down.
-        drawNearest(cellPixels.data(), w, h, isOpaque, left.base + (left.frac > FracHalf ? 1 : 0),
-                    top.base + (top.frac > FracHalf ? 1 : 0));
+        drawNearest(view, left.base + (left.frac > FracHalf ? 1 : 0), top.base + (top.frac > FracHalf ? 1 : 0));
     } else if (top.frac == 0) {
-        drawBlendAcross(cellPixels.data(), w, h, isOpaque, left, top.base);
+        drawBlendAcross(view, left, top.base);
     } else {
-        drawBlend(cellPixels.data(), w, h, left, top);
+        drawBlend(view, left, top);
     }
 }
 
-void Canvas::drawNearest(const std::uint32_t* src, int width, int height, bool isOpaque, std::int64_t left,
-                         std::int64_t top) {
+void Canvas::drawNearest(const CellView& cell, std::int64_t left, std::int64_t top) {
     int x0, x1, y0, y1;
-    if (!clipRange(left, left + width, clipX0_, clipX1_, x0, x1)) return;
-    if (!clipRange(top, top + height, clipY0_, clipY1_, y0, y1)) return;
-    const std::size_t count = static_cast<std::size_t>(x1 - x0);
+    if (!clipRange(left, left + cell.width, clipX0_, clipX1_, x0, x1)) return;
+    if (!clipRange(top, top + cell.height, clipY0_, clipY1_, y0, y1)) return;
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* from = src + (y - top) * width + (x0 - left);
-        std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(y) * Width + x0;
-        if (isOpaque) {
+        const Span s = cell.span(y - top);
+        const std::int64_t a = std::max<std::int64_t>(x0, left + s.first);
+        const std::int64_t b = std::min<std::int64_t>(x1, left + s.end);
+        if (a >= b) continue;
+        const std::uint32_t* from = cell.row(y - top) + (a - left);
+        std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(y) * Width + a;
+        const auto count = static_cast<std::size_t>(b - a);
+        if (s.flat) {
+            std::fill(to, to + count, from[0] | OpaqueAlpha);
+        } else if (s.solid) {
             std::memcpy(to, from, count * sizeof(std::uint32_t));
         } else {
             for (std::size_t i = 0; i < count; ++i) {
-                if (opaque(from[i])) to[i] = from[i] | OpaqueAlpha;
+                const std::uint32_t m = opaqueMask(from[i]);
+                to[i] = ((from[i] | OpaqueAlpha) & m) | (to[i] & ~m);
             }
         }
     }
@@ -160,80 +188,118 @@ void Canvas::drawNearest(const std::uint32_t* src, int width, int height, bool i
 
 // Filtered, fractional across, whole down (the drifting cloud layers): each destination pixel mixes
 // the source pixel under it and its left neighbour with the same two weights throughout the copy.
-void Canvas::drawBlendAcross(const std::uint32_t* src, int width, int height, bool isOpaque, Fixed left,
-                             std::int64_t top) {
+void Canvas::drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top) {
     int x0, x1, y0, y1;
     // One pixel wider than the cell: the last column holds the right-most source pixel's overhang.
-    if (!clipRange(left.base, left.base + width + 1, clipX0_, clipX1_, x0, x1)) return;
-    if (!clipRange(top, top + height, clipY0_, clipY1_, y0, y1)) return;
+    if (!clipRange(left.base, left.base + cell.width + 1, clipX0_, clipX1_, x0, x1)) return;
+    if (!clipRange(top, top + cell.height, clipY0_, clipY1_, y0, y1)) return;
     // Destination column i takes source i - base - 1 (weight wa) and i - base (weight wb).
     const std::uint32_t wa = left.frac;
     const std::uint32_t wb = static_cast<std::uint32_t>(FracOne) - wa;
-    const std::int64_t firstCol = left.base;          // only source 0, weight wb
-    const std::int64_t lastCol = left.base + width;   // only source width - 1, weight wa
-    const int inner0 = static_cast<int>(std::max<std::int64_t>(x0, firstCol + 1));
-    const int inner1 = static_cast<int>(std::min<std::int64_t>(x1, lastCol));
     for (int y = y0; y < y1; ++y) {
-        const std::uint32_t* row = src + (y - top) * width;
+        const Span s = cell.span(y - top);
+        if (s.first >= s.end) continue;
+        const std::uint32_t* row = cell.row(y - top);
         std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * Width;
-        if (x0 == firstCol && wb >= FracHalf && opaque(row[0])) out[x0] = row[0] | OpaqueAlpha;
-        const std::uint32_t* a = row + (inner0 - left.base - 1);
-        if (isOpaque) {
-            for (int x = inner0; x < inner1; ++x, ++a) out[x] = mix2(a[0], a[1], wa, wb);
-        } else {
-            for (int x = inner0; x < inner1; ++x, ++a) {
-                const bool oa = opaque(a[0]);
-                const bool ob = opaque(a[1]);
-                if (oa && ob) {
-                    out[x] = mix2(a[0], a[1], wa, wb);
-                } else if (oa) {
-                    if (wa >= FracHalf) out[x] = a[0] | OpaqueAlpha;
-                } else if (ob) {
-                    if (wb >= FracHalf) out[x] = a[1] | OpaqueAlpha;
+        // Columns lo and hi see one sample each: the row's first and last opaque candidates.
+        const std::int64_t lo = left.base + s.first;
+        const std::int64_t hi = left.base + s.end;
+        const std::int64_t a = std::max<std::int64_t>(x0, lo);
+        const std::int64_t b = std::min<std::int64_t>(x1 - 1, hi);
+        if (a > b) continue;
+        if (a == lo && wb >= FracHalf && isOpaque(row[s.first])) out[lo] = row[s.first] | OpaqueAlpha;
+        const std::int64_t inner0 = std::max(a, lo + 1);
+        const std::int64_t inner1 = std::min(b, hi - 1);  // inclusive
+        if (inner0 <= inner1) {
+            const std::uint32_t* src = row + (inner0 - left.base - 1);
+            std::uint32_t* dst = out + inner0;
+            const auto count = static_cast<std::size_t>(inner1 - inner0 + 1);
+            if (s.flat) {
+                std::fill(dst, dst + count, src[0] | OpaqueAlpha);  // a colour mixed with itself
+            } else if (s.solid) {
+                mixRow(dst, src, count, wa, wb);
+            } else {
+                // The mixes first, then a pass without branches that picks per pixel: both samples
+                // opaque gives the mix, one alone gives itself when its weight is at least one half,
+                // and otherwise the destination keeps what it had.
+                scratch_.resize(count);
+                std::uint32_t* mixed = scratch_.data();
+                mixRow(mixed, src, count, wa, wb);
+                const std::uint32_t aWins = wa >= FracHalf ? ~0u : 0u;
+                const std::uint32_t bWins = wb >= FracHalf ? ~0u : 0u;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::uint32_t pa = src[i], pb = src[i + 1], old = dst[i];
+                    const std::uint32_t ma = opaqueMask(pa), mb = opaqueMask(pb);
+                    const std::uint32_t onlyA = (pa | OpaqueAlpha) & aWins, onlyB = (pb | OpaqueAlpha) & bWins;
+                    dst[i] = (ma & mb & (mixed[i] | OpaqueAlpha)) | (ma & ~mb & (onlyA | (old & ~aWins))) |
+                             (~ma & mb & (onlyB | (old & ~bWins))) | (~ma & ~mb & old);
                 }
             }
         }
-        if (x1 - 1 == lastCol && wa >= FracHalf && opaque(row[width - 1])) out[lastCol] = row[width - 1] | OpaqueAlpha;
+        if (b == hi && wa >= FracHalf && isOpaque(row[s.end - 1])) out[hi] = row[s.end - 1] | OpaqueAlpha;
     }
 }
 
-// Filtered and fractional down (sprites, the hook): the general four-sample case.
-void Canvas::drawBlend(const std::uint32_t* src, int width, int height, Fixed left, Fixed top) {
+// Filtered and fractional down (sprites, the hook): the general four-sample case. The two source
+// rows are copied into buffers with a transparent pixel at each end, so no sample needs a bounds test.
+void Canvas::drawBlend(const CellView& cell, Fixed left, Fixed top) {
     int x0, x1, y0, y1;
-    const std::int64_t spanX = width + (left.frac != 0 ? 1 : 0);
-    if (!clipRange(left.base, left.base + spanX, clipX0_, clipX1_, x0, x1)) return;
-    if (!clipRange(top.base, top.base + height + 1, clipY0_, clipY1_, y0, y1)) return;
-    // Sample offset 0 is the source pixel up/left of the destination, 1 the one at it.
-    const std::uint64_t wx[2] = {left.frac, static_cast<std::uint64_t>(FracOne) - left.frac};
-    const std::uint64_t wy[2] = {top.frac, static_cast<std::uint64_t>(FracOne) - top.frac};
-    constexpr std::uint64_t Half = std::uint64_t{1} << (2 * FracBits - 1);
+    if (!clipRange(left.base, left.base + cell.width + 1, clipX0_, clipX1_, x0, x1)) return;
+    if (!clipRange(top.base, top.base + cell.height + 1, clipY0_, clipY1_, y0, y1)) return;
+    const std::uint32_t wx[2] = {left.frac, static_cast<std::uint32_t>(FracOne) - left.frac};
+    const std::uint32_t wy[2] = {top.frac, static_cast<std::uint32_t>(FracOne) - top.frac};
+    const std::uint32_t w00 = wx[0] * wy[0], w10 = wx[1] * wy[0], w01 = wx[0] * wy[1], w11 = wx[1] * wy[1];
+    constexpr std::uint32_t Full = 1u << (2 * FracBits);
+    const auto padded = static_cast<std::size_t>(cell.width) + 2;
+    scratch_.assign(2 * padded, 0u);
+    std::uint32_t* above = scratch_.data();
+    std::uint32_t* below = scratch_.data() + padded;
     for (int y = y0; y < y1; ++y) {
-        const std::int64_t sy0 = y - top.base - 1;
-        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * Width;
-        for (int x = x0; x < x1; ++x) {
-            const std::int64_t sx0 = x - left.base - 1;
-            std::uint64_t weight = 0, r = 0, g = 0, b = 0;
-            for (int ty = 0; ty < 2; ++ty) {
-                const std::int64_t sy = sy0 + ty;
-                if (sy < 0 || sy >= height || wy[ty] == 0) continue;
-                const std::uint32_t* row = src + sy * width;
-                for (int tx = 0; tx < 2; ++tx) {
-                    const std::int64_t sx = sx0 + tx;
-                    if (sx < 0 || sx >= width || wx[tx] == 0) continue;
-                    const std::uint32_t p = row[sx];
-                    if (!opaque(p)) continue;
-                    const std::uint64_t w = wx[tx] * wy[ty];
-                    weight += w;
-                    r += w * ((p >> 16) & 0xFFu);
-                    g += w * ((p >> 8) & 0xFFu);
-                    b += w * (p & 0xFFu);
-                }
+        // Sample row 0 is the source row above the destination pixel's centre, row 1 the one below.
+        Span spans[2] = {{0, 0, false, false}, {0, 0, false, false}};
+        std::uint32_t* buffers[2] = {above, below};
+        for (int t = 0; t < 2; ++t) {
+            const std::int64_t sy = y - top.base - 1 + t;
+            std::fill(buffers[t], buffers[t] + padded, 0u);
+            if (sy < 0 || sy >= cell.height) continue;
+            spans[t] = cell.span(sy);
+            if (spans[t].first < spans[t].end) {
+                std::memcpy(buffers[t] + 1 + spans[t].first, cell.row(sy) + spans[t].first,
+                            static_cast<std::size_t>(spans[t].end - spans[t].first) * sizeof(std::uint32_t));
             }
-            if (weight < Half) continue;  // opacity below one half is never drawn
-            const std::uint64_t round = weight / 2;
-            out[x] = OpaqueAlpha | static_cast<std::uint32_t>(((r + round) / weight) << 16) |
-                     static_cast<std::uint32_t>(((g + round) / weight) << 8) |
-                     static_cast<std::uint32_t>((b + round) / weight);
+        }
+        int first = cell.width + 1, end = 0;  // source columns that can matter in this row pair
+        for (const Span& s : spans) {
+            if (s.first >= s.end) continue;
+            first = std::min(first, s.first);
+            end = std::max(end, s.end);
+        }
+        if (first >= end) continue;
+        const int a = static_cast<int>(std::max<std::int64_t>(x0, left.base + first));
+        const int b = static_cast<int>(std::min<std::int64_t>(x1, left.base + end + 1));
+        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * Width;
+        for (int x = a; x < b; ++x) {
+            // Padded index of the sample left of the destination pixel's centre.
+            const auto i = static_cast<std::size_t>(x - left.base);
+            const std::uint32_t samples[4] = {above[i], above[i + 1], below[i], below[i + 1]};
+            const std::uint32_t weights[4] = {w00, w10, w01, w11};
+            std::uint32_t weight = 0, r = 0, g = 0, bl = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (!isOpaque(samples[k])) continue;
+                weight += weights[k];
+                r += weights[k] * ((samples[k] >> 16) & 0xFFu);
+                g += weights[k] * ((samples[k] >> 8) & 0xFFu);
+                bl += weights[k] * (samples[k] & 0xFFu);
+            }
+            if (weight < Full / 2) continue;  // opacity below one half is never drawn
+            if (weight == Full) {
+                out[x] = OpaqueAlpha | (((r + Full / 2) >> 16) << 16) | (((g + Full / 2) >> 16) << 8) |
+                         ((bl + Full / 2) >> 16);
+            } else {
+                const std::uint32_t round = weight / 2;
+                out[x] = OpaqueAlpha | (((r + round) / weight) << 16) | (((g + round) / weight) << 8) |
+                         ((bl + round) / weight);
+            }
         }
     }
 }

@@ -13,14 +13,14 @@ namespace platform {
 // coordinates and is not moved by the origin. Points land in the pixel that contains them; areas
 // cover the pixels whose centres they contain.
 //
-// Pictures: a picture position is first resolved to 1/65536 of a pixel, so every path agrees on
-// exactly which pixels a fractional position touches. A picture that is not filtered, or that lands
+// Pictures: a picture position is first resolved to the nearest 1/256 of a pixel, so every path
+// agrees on exactly which pixels a fractional position touches. A picture that is not filtered, or that lands
 // on whole pixels, is sampled to the nearest pixel (destination pixel i takes source pixel
 // floor(i + 0.5 - left)). A filtered picture at a fractional position is sampled bilinearly from
 // pixel centres: samples outside the cell or transparent count as transparent, a destination pixel
 // is drawn (fully opaque) only where the weights of its opaque samples add up to at least one half,
-// and its colour is the weighted mean of those samples, rounded to nearest. Weights are whole
-// multiples of 1/65536 per axis, so results are exact integers and the same on every machine.
+// and its colour is the weighted mean of those samples, rounded to nearest (halves up). Weights are
+// whole 256ths per axis, so results are exact integers and the same on every machine.
 class Canvas {
 public:
     static constexpr int Width = 240;
@@ -71,23 +71,28 @@ public:
     std::uint64_t hash() const;
 
 private:
-    // A screen position resolved to 1/65536 pixel: base + frac / 65536, frac in [0, 65536).
+    // A screen position resolved to 1/256 pixel: base + frac / 256, frac in [0, 256).
     struct Fixed {
         std::int64_t base;
         std::uint32_t frac;
     };
+    struct Span {
+        int first, end;
+        bool solid, flat;
+    };
+    struct CellView;
+    static Fixed resolve(double position);
     void drawCell(const Picture& picture, int cell, Fixed left, Fixed top);
-    void drawNearest(const std::uint32_t* src, int width, int height, bool opaque, std::int64_t left,
-                     std::int64_t top);
-    void drawBlendAcross(const std::uint32_t* src, int width, int height, bool opaque, Fixed left,
-                         std::int64_t top);
-    void drawBlend(const std::uint32_t* src, int width, int height, Fixed left, Fixed top);
+    void drawNearest(const CellView& cell, std::int64_t left, std::int64_t top);
+    void drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top);
+    void drawBlend(const CellView& cell, Fixed left, Fixed top);
 
     std::vector<std::uint32_t> pixels_;
     Rgb clearColour_{0, 0, 0};
     Rgb colour_{255, 255, 255};
     float originX_ = 0.0f, originY_ = 0.0f;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = Width, clipY1_ = Height;  // half-open
+    std::vector<std::uint32_t> scratch_;  // padded source rows for the general blend
 };
 
 }  // namespace platform

@@ -91,10 +91,15 @@ void describeCells(Picture& picture) {
             while (first < w && !isOpaque(row[first])) ++first;
             int end = w;
             while (end > first && !isOpaque(row[end - 1])) --end;
+            // Solid rows are copied as they stand, so they must hold full alpha throughout.
             bool solid = true;
-            for (int x = first; x < end && solid; ++x) solid = isOpaque(row[x]);
+            bool flat = first < end;
+            for (int x = first; x < end && solid; ++x) {
+                solid = (row[x] & OpaqueAlpha) == OpaqueAlpha;
+                flat = flat && (row[x] | OpaqueAlpha) == (row[first] | OpaqueAlpha);
+            }
             spans[static_cast<std::size_t>(y)] =
-                RowSpan{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end), solid};
+                RowSpan{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end), solid, solid && flat};
             allOpaque = allOpaque && first == 0 && end == w && solid;
         }
         picture.cellOpaque[c] = allOpaque;

@@ -30,11 +30,13 @@ inline constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 inline constexpr bool isOpaque(std::uint32_t pixel) { return pixel >= 0x80000000u; }
 
 // Where the opaque pixels of one row of a cell lie: all of them within [first, end), and when solid
-// every pixel in between is opaque too. first == end: the row is wholly transparent.
+// every pixel in between is opaque too (with full alpha); when flat, they are all one colour as well (bands of sky and
+// cloud are drawn as fills). first == end: the row is wholly transparent.
 struct RowSpan {
     std::uint16_t first = 0;
     std::uint16_t end = 0;
     bool solid = false;
+    bool flat = false;
 };
 
 struct Picture {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -38,7 +39,13 @@ std::string riffProblem(std::span<const unsigned char> bytes) {
         const std::uint64_t end = pos + 8 + length;
         const bool complete = end <= bytes.size();
         if (std::memcmp(header, "fmt ", 4) == 0) {
-            if (!complete) return "format chunk cut short";
+            if (!complete || length < 16) return "format chunk cut short";
+            // SDL would quietly expand compressed sound (ADPCM, A-law) to 16 bits; only plain PCM is
+            // the format the game's sounds are stored in.
+            const unsigned tag = header[8] | (header[9] << 8);
+            const unsigned bits = header[22] | (header[23] << 8);
+            if (tag != 1 && tag != 0xFFFE) return "not uncompressed PCM (format " + std::to_string(tag) + ")";
+            if (bits != 16) return "not 16-bit samples (" + std::to_string(bits) + "-bit)";
             format = true;
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (!complete) return "sample data cut short";

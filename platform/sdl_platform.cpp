@@ -16,6 +16,11 @@ namespace platform {
 namespace {
 
 constexpr const char* WindowTitle = "Skyhook Tower";
+// The pause polls at this interval rather than blocking in SDL_WaitEventTimeout: while blocked,
+// SDL's X11 driver wakes itself by sending a message to the window from a second connection, and
+// when that message lands after the window is gone (a close during the pause, then a quick exit)
+// Xlib ends the whole process with status 1. Polling every 10 ms costs under 1% of a core.
+constexpr Uint32 EventPollMs = 10;
 constexpr Uint32 EventWaitMs = 100;
 
 bool displayConfigured() {
@@ -131,6 +136,12 @@ void SdlPlatform::openWindowBackend(int width, int height, int) {
     if (window_ == nullptr) {
         window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        // A video driver with no plain framebuffer of its own (Wayland) can still show one
+        // through SDL's accelerated path: allow it rather than give up.
+        if (window_ != nullptr && SDL_GetWindowSurface(window_) == nullptr) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+            SDL_ClearError();
+        }
         if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
             closeWindow();
             throw Fatal(failure);
@@ -333,10 +344,16 @@ void SdlPlatform::showPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABL
 
 void SdlPlatform::waitForEvents() {
     if (!quitRequested_) {
-        // Blocks in the window system (no spinning) until something arrives or the timeout ends.
+        // Sleeps between looks until something arrives or the wait is up.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, EventWaitMs)) handleEvent(event);
-        pumpEvents();
+        for (Uint32 waited = 0; waited < EventWaitMs; waited += EventPollMs) {
+            if (SDL_PollEvent(&event)) {
+                handleEvent(event);
+                pumpEvents();
+                break;
+            }
+            SDL_Delay(EventPollMs);
+        }
     }
     // The game shows a still frame here: keep the window painted when it is uncovered or resized.
     if (repaintDue_) {

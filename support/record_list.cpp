@@ -34,7 +34,7 @@ std::shared_ptr<RecordPosition> RecordList::append(std::shared_ptr<ListedRecord>
     return insertBefore(head_, std::move(record));
 }
 
-std::shared_ptr<RecordPosition> RecordList::insertBefore(const std::shared_ptr<RecordPosition>& position,
+std::shared_ptr<RecordPosition> RecordList::insertBefore(std::shared_ptr<RecordPosition> position,
                                                          std::shared_ptr<ListedRecord> record) {
     auto before = position->previous.lock();
     auto fresh = std::make_shared<RecordPosition>();

@@ -43,9 +43,10 @@ public:
     std::size_t size() const;
     const std::shared_ptr<RecordPosition>& head() const { return head_; }
 
-    // Ring surgery used by the records' own operations.
+    // Ring surgery used by the records' own operations. Positions are taken by value: a caller may
+    // pass a neighbour's next, which the insertion itself rewires.
     std::shared_ptr<RecordPosition> append(std::shared_ptr<ListedRecord> record);
-    std::shared_ptr<RecordPosition> insertBefore(const std::shared_ptr<RecordPosition>& position,
+    std::shared_ptr<RecordPosition> insertBefore(std::shared_ptr<RecordPosition> position,
                                                  std::shared_ptr<ListedRecord> record);
     std::shared_ptr<RecordPosition> insertAfter(const std::shared_ptr<RecordPosition>& position,
                                                 std::shared_ptr<ListedRecord> record);

@@ -48,7 +48,8 @@ inline std::uint32_t argb(platform::Rgb colour) {
 }
 
 // Whether the frame shows text in the given colour with its top-left at (x, y): every inked pixel
-// of each glyph has the colour and no blank pixel of the cells does.
+// of each glyph has the colour and no blank pixel of the cells' upper 13 rows does (the game
+// stacks some lines 13 pixels apart, so the cells' lowest rows may hold the next line's ink).
 inline ::testing::AssertionResult showsText(const platform::Canvas& canvas, int x, int y, std::string_view text,
                                             platform::Rgb colour = {255, 255, 255}) {
     const std::uint32_t want = argb(colour);
@@ -60,6 +61,7 @@ inline ::testing::AssertionResult showsText(const platform::Canvas& canvas, int 
                 const int py = y + row;
                 if (px < 0 || py < 0 || px >= platform::Canvas::Width || py >= platform::Canvas::Height) continue;
                 const bool ink = (glyph[row] >> (7 - column)) & 1;
+                if (!ink && row >= 13) continue;
                 if (ink != (canvas.pixel(px, py) == want)) {
                     return ::testing::AssertionFailure()
                            << "\"" << text << "\" at (" << x << ", " << y << "): character " << n << " '" << text[n]

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ const PictureRow kPictures[] = {
     {"graphics/welcome.png", 190, 191, 8},
 };
 
+void PrintTo(const PictureRow& row, std::ostream* os) { *os << row.name; }
+
 class AssetPictureFormat : public ::testing::TestWithParam<PictureRow> {};
 
 TEST_P(AssetPictureFormat, IsAPaletteImageOfTheRightSizeAndDepthWithoutTransparencyChunk) {
@@ -154,7 +157,15 @@ TEST_P(AssetPictureFormat, IsAPaletteImageOfTheRightSizeAndDepthWithoutTranspare
     EXPECT_EQ(p.height, row.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, AssetPictureFormat, ::testing::ValuesIn(kPictures));
+// Test names after the file: All/AssetPictureFormat.IsAPalette.../angles
+std::string fileStem(const char* path) {
+    std::string s(path);
+    s = s.substr(s.rfind('/') + 1);
+    return s.substr(0, s.find('.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, AssetPictureFormat, ::testing::ValuesIn(kPictures),
+                         [](const auto& info) { return fileStem(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Launcher dial.
@@ -252,7 +263,9 @@ TEST(AssetSky, RunsFromTopToBottomColourWithoutBlackAndDithersUpHigh) {
         EXPECT_EQ(p.at(x, 0), (Rgb{0, 117, 255}));
         EXPECT_EQ(p.at(x, 319), (Rgb{0, 182, 255}));
     }
-    double previous = 0;
+    // Dithered rows vary around the straight gradient; blocks of four rows (the dither
+    // pattern's height) brighten steadily.
+    double blockSum = 0, previousBlock = 0;
     bool dithered = false;
     for (int y = 0; y < p.height; ++y) {
         double sum = 0;
@@ -265,8 +278,14 @@ TEST(AssetSky, RunsFromTopToBottomColourWithoutBlackAndDithersUpHigh) {
             shades.insert(c.g);
         }
         double mean = sum / p.width;
-        EXPECT_GE(mean + 0.75, previous) << "the gradient brightens downwards, row " << y;
-        previous = mean;
+        double ideal = 117 + 65.0 * y / 319;
+        EXPECT_NEAR(mean, ideal, 2.0) << "row " << y;
+        blockSum += mean;
+        if (y % 4 == 3) {
+            EXPECT_GE(blockSum, previousBlock) << "rows " << y - 3 << " to " << y;
+            previousBlock = blockSum;
+            blockSum = 0;
+        }
         if (y < 160 && shades.size() >= 2) dithered = true;
     }
     EXPECT_TRUE(dithered);
@@ -286,6 +305,8 @@ const CloudRow kClouds[] = {
     {"graphics/cloud3.png", {132, 222, 255}, 22, 30}, {"graphics/cloud4.png", {189, 239, 255}, 29, 40},
     {"graphics/cloud5.png", {255, 255, 255}, 35, 50},
 };
+
+void PrintTo(const CloudRow& row, std::ostream* os) { *os << row.name; }
 
 class AssetCloud : public ::testing::TestWithParam<CloudRow> {};
 
@@ -319,7 +340,8 @@ TEST_P(AssetCloud, BandHasItsBumpRowsEndsAtRow63AndTilesSideways) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, AssetCloud, ::testing::ValuesIn(kClouds));
+INSTANTIATE_TEST_SUITE_P(All, AssetCloud, ::testing::ValuesIn(kClouds),
+                         [](const auto& info) { return fileStem(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Hook strip and climber sheet: mirrored pairs and attachment points.
@@ -395,32 +417,29 @@ TEST(AssetGameOver, SteelLettersInDarkBlueOutlineOnBlack) {
             }
 }
 
-TEST(AssetWelcome, CyanIsOnlyTheOpenBackgroundAndBlackOutlinesAreDrawn) {
+TEST(AssetWelcome, CyanIsOnlyBackgroundMetByOutlinesAndBlackOutlinesAreDrawn) {
     Picture p = loadPicture("graphics/welcome.png");
     ASSERT_TRUE(p.valid());
     for (auto [x, y] : {std::pair{0, 0}, {189, 0}, {0, 190}, {189, 190}}) EXPECT_EQ(p.at(x, y), kCyan);
-    // Every cyan pixel is reachable from the border through cyan: no cyan inside the art.
-    std::vector<bool> seen(p.pixels.size(), false);
-    std::vector<std::pair<int, int>> stack;
-    for (int x = 0; x < p.width; ++x) stack.insert(stack.end(), {{x, 0}, {x, p.height - 1}});
-    for (int y = 0; y < p.height; ++y) stack.insert(stack.end(), {{0, y}, {p.width - 1, y}});
-    int reached = 0;
-    while (!stack.empty()) {
-        auto [x, y] = stack.back();
-        stack.pop_back();
-        if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
-        std::size_t i = std::size_t(y) * p.width + x;
-        if (seen[i] || !(p.at(x, y) == kCyan)) continue;
-        seen[i] = true;
-        ++reached;
-        stack.insert(stack.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
-    }
+    // Cyan is never a paint colour: wherever the background (or a hole in the art, like the
+    // hook's ring) meets the drawing, it meets a black outline or the title's drop shadow.
+    const Rgb titleShadow{24, 40, 120};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (!(p.at(x, y) == kCyan)) continue;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height) continue;
+                Rgb n = p.at(nx, ny);
+                ASSERT_TRUE(n == kCyan || n == kBlack || n == titleShadow) << "cyan meets a fill at " << nx << "," << ny;
+            }
+        }
     std::map<Rgb, int> counts;
     for (const Rgb& c : p.pixels) ++counts[c];
-    EXPECT_EQ(reached, counts[kCyan]);
+    const Rgb white{255, 255, 255}, shoe{224, 40, 40};
     EXPECT_GT(counts[kBlack], 300) << "black outlines";
-    const Rgb white{255, 255, 255};
-    EXPECT_GT(counts[white], 300) << "white title letters";
+    EXPECT_GT(counts[white], 300) << "white title letters and top";
+    EXPECT_GT(counts[shoe], 20) << "red shoes";
     EXPECT_GT(counts[kCyan], p.width * p.height / 5);
 }
 

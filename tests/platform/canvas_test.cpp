@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -66,12 +67,12 @@ std::string firstDifferences(const std::vector<std::uint32_t>& got, const std::v
 }
 
 // The picture rule written out the slow way, pixel by pixel over the viewport: nearest sampling, or
-// bilinear from pixel centres with the one-half opacity rule. Positions are first resolved to 1/65536
+// bilinear from pixel centres with the one-half opacity rule. Positions are first resolved to 1/256
 // of a pixel, as the canvas promises.
 void referenceDraw(std::vector<std::uint32_t>& frame, const Picture& p, int cell, double left, double top, int vx,
                    int vy, int vw, int vh) {
-    const double L = static_cast<double>(std::llround(left * 65536.0)) / 65536.0;
-    const double T = static_cast<double>(std::llround(top * 65536.0)) / 65536.0;
+    const double L = static_cast<double>(std::llround(left * 256.0)) / 256.0;
+    const double T = static_cast<double>(std::llround(top * 256.0)) / 256.0;
     const bool whole = L == std::floor(L) && T == std::floor(T);
     const auto& px = p.cells[static_cast<std::size_t>(cell)];
     const auto sample = [&](long long sx, long long sy) -> std::int64_t {
@@ -79,8 +80,13 @@ void referenceDraw(std::vector<std::uint32_t>& frame, const Picture& p, int cell
         const std::uint32_t v = px[static_cast<std::size_t>(sy * p.cellWidth + sx)];
         return (v >> 24) ? static_cast<std::int64_t>(v & 0xFFFFFFu) : -1;
     };
-    for (int y = vy; y < vy + vh; ++y) {
-        for (int x = vx; x < vx + vw; ++x) {
+    // Pixels further than one from the cell's corners have no sample inside it.
+    const int yFrom = std::max(vy, static_cast<int>(std::floor(T)) - 1);
+    const int yTo = std::min(vy + vh, static_cast<int>(std::floor(T)) + p.cellHeight + 2);
+    const int xFrom = std::max(vx, static_cast<int>(std::floor(L)) - 1);
+    const int xTo = std::min(vx + vw, static_cast<int>(std::floor(L)) + p.cellWidth + 2);
+    for (int y = yFrom; y < yTo; ++y) {
+        for (int x = xFrom; x < xTo; ++x) {
             if (!p.filtered || whole) {
                 const auto v = sample(static_cast<long long>(std::floor(x + 0.5 - L)),
                                       static_cast<long long>(std::floor(y + 0.5 - T)));
@@ -313,44 +319,62 @@ TEST(CanvasPicture, FilteredAtHalfPixelsBothWaysDropsTheCorners) {
 }
 
 TEST(CanvasPicture, EveryPathMatchesThePixelRule) {
-    // Random pictures with holes at random places, filtered or not, against the rule written out
-    // pixel by pixel: covers the fast copies, the across-only blend and the general blend.
+    // Random pictures with holes at random places, filtered or not, with and without row spans,
+    // against the rule written out pixel by pixel: covers the fast copies, the across-only blend
+    // and the general blend.
     std::mt19937 rng(20240611);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const auto coordinate = [&](int lo, int hi) {
-        const float whole = static_cast<float>(pick(lo, hi));
+    const auto fraction = [&]() {
         switch (pick(0, 4)) {
-            case 0: return whole;
-            case 1: return whole + 0.5f;
-            case 2: return whole + 0.25f * static_cast<float>(pick(1, 3));
-            default: return whole + std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
+            case 0: return 0.0f;
+            case 1: return 0.5f;
+            case 2: return 0.25f * static_cast<float>(pick(1, 3));
+            default: return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
         }
     };
-    for (int round = 0; round < 400; ++round) {
+    // Mostly whole, sometimes with a fraction of its own.
+    const auto offset = [&](int lo, int hi) {
+        const float whole = pick(0, 1) ? 0.0f : static_cast<float>(pick(lo, hi));
+        return pick(0, 3) == 0 ? whole + fraction() : whole;
+    };
+    const char* const colours = "RGBWKYabcdef";
+    Canvas c = freshCanvas();
+    const std::vector<std::uint32_t> blank = frameOf(c);
+    std::vector<std::uint32_t> want(blank.size());
+    for (int round = 0; round < 1500; ++round) {
         const int w = pick(1, 9), h = pick(1, 7);
         const int holes = pick(0, 2);  // none, some, many transparent pixels
         std::vector<std::string> rows(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), 'a'));
         for (auto& row : rows) {
-            for (auto& ch : row) {
-                ch = (holes > 0 && pick(0, 9) < holes * 3) ? '.' : "RGBWKYabcdef"[pick(0, 11)];
+            for (auto& ch : row) ch = (holes > 0 && pick(0, 9) < holes * 3) ? '.' : colours[pick(0, 11)];
+            if (pick(0, 2) == 0) {  // a band of one colour, as in the sky and the clouds, maybe inset
+                const char band = colours[pick(0, 11)];
+                const int inset = pick(0, 1);
+                for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = (x < inset || x >= w - inset) ? '.' : band;
             }
         }
         Picture p = fixtures::pictureFromRows(rows, Palette, pick(0, 3) != 0);
-        p.handleX = pick(0, 1) ? 0.0f : coordinate(0, 4);
-        p.handleY = pick(0, 1) ? 0.0f : coordinate(0, 4);
-        Canvas c = freshCanvas();
-        const float ox = pick(0, 1) ? 0.0f : coordinate(-20, 20);
-        const float oy = pick(0, 1) ? 0.0f : coordinate(-20, 20);
+        if (pick(0, 3) == 0) p.rowSpans.clear();  // a picture made by hand, without row spans
+        p.handleX = offset(0, 4);
+        p.handleY = offset(0, 4);
+        c.resetState();
+        c.clear();
+        const float ox = offset(-20, 20), oy = offset(-20, 20);
         c.setOrigin(ox, oy);
-        const int vx = pick(0, 30), vy = pick(0, 30), vw = pick(0, 30), vh = pick(0, 30);
+        // The whole frame, or a small viewport near the corner where the pictures land.
+        const bool whole = pick(0, 2) != 0;
+        const int vx = whole ? 0 : pick(0, 30), vy = whole ? 0 : pick(0, 30);
+        const int vw = whole ? Canvas::Width : pick(0, 30), vh = whole ? Canvas::Height : pick(0, 30);
         c.setViewport(vx, vy, vw, vh);
-        const float x = coordinate(-15, 50), y = coordinate(-15, 50);
+        const float x = static_cast<float>(pick(-12, 40)) + fraction();
+        const float y = static_cast<float>(pick(-10, 40)) + fraction();
         c.drawPicture(p, 0, x, y);
-        auto want = std::vector<std::uint32_t>(Canvas::Width * Canvas::Height, Backdrop);
+        std::copy(blank.begin(), blank.end(), want.begin());
         referenceDraw(want, p, 0, static_cast<double>(x) - p.handleX + ox, static_cast<double>(y) - p.handleY + oy, vx,
                       vy, vw, vh);
-        ASSERT_TRUE(frameOf(c) == want) << "round " << round << " at " << x << "," << y << " filtered " << p.filtered
-                                        << firstDifferences(frameOf(c), want);
+        ASSERT_TRUE(std::memcmp(c.pixels(), want.data(), want.size() * sizeof(std::uint32_t)) == 0)
+            << "round " << round << " at " << x << "," << y << " filtered " << p.filtered
+            << firstDifferences(frameOf(c), want);
     }
 }
 

@@ -14,7 +14,7 @@
 namespace fixtures {
 
 // A one-cell picture drawn as text: each character is a pixel, '.' is transparent and every other
-// character takes its colour (0xRRGGBB) from the palette.
+// character takes its colour (0xRRGGBB) from the palette. Described as a loaded picture would be.
 inline platform::Picture pictureFromRows(const std::vector<std::string>& rows,
                                          const std::map<char, std::uint32_t>& palette, bool filtered) {
     platform::Picture p;
@@ -35,7 +35,8 @@ inline platform::Picture pictureFromRows(const std::vector<std::string>& rows,
         }
     }
     p.cells.push_back(std::move(cell));
-    p.cellOpaque.push_back(opaque);
+    platform::describeCells(p);
+    if (p.cellOpaque.at(0) != opaque) throw std::logic_error("describeCells disagrees about opacity");
     return p;
 }
 

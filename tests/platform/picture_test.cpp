@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,7 +94,8 @@ TEST(PictureDecode, FailuresNameTheFileAndGiveAReason) {
         {"too wide", headerOnlyPng(100000, 10)},
         {"too tall", headerOnlyPng(10, 4097)},
     };
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& [what, damaged] : cases) {
+        const std::vector<unsigned char>& bytes = damaged;  // a plain reference the lambda can capture
         const std::string message = assetErrorOf([&] { platform::decodePng(bytes, Name); });
         ASSERT_EQ(message.rfind(Name + ": ", 0), 0u) << what << ": \"" << message << "\"";
         EXPECT_GT(message.size(), Name.size() + 2) << what << ": a reason follows the name";
@@ -240,6 +243,56 @@ TEST(PictureCut, OpaqueFlagsPerCellAndUnmaskedLoadsAreOpaqueEverywhere) {
     EXPECT_EQ(plain.cells[0][0], 0xFF000000u);
     EXPECT_FALSE(plain.filtered);
     EXPECT_EQ(plain.handleX, 3.5f) << "cutting leaves the handle alone";
+}
+
+TEST(PictureCut, RowSpansBoundEachRowsOpaquePixels) {
+    // '#' and '+' two opaque colours, '.' the mask colour.
+    struct Case {
+        std::string row;
+        int first, end;
+        bool solid, flat;
+    };
+    const Case cases[] = {
+        {"......", 0, 0, false, false},  // empty rows draw nothing
+        {"######", 0, 6, true, true},
+        {"##+###", 0, 6, true, false},
+        {"..##..", 2, 4, true, true},
+        {"#....#", 0, 6, false, false},
+        {".#.#+.", 1, 5, false, false},
+        {".....+", 5, 6, true, true},
+    };
+    DecodedImage image;
+    image.width = 6;
+    image.height = static_cast<int>(std::size(cases));
+    for (const auto& k : cases) {
+        for (const char c : k.row) image.pixels.push_back(c == '#' ? 0x336699u : c == '+' ? 0x336698u : 0x000000u);
+    }
+    Picture p;
+    ASSERT_TRUE(platform::cutCells(image, 6, image.height, 0, 1, true, Rgb{}, true, p));
+    ASSERT_EQ(p.rowSpans.size(), 1u);
+    ASSERT_EQ(p.rowSpans[0].size(), std::size(cases));
+    for (std::size_t y = 0; y < std::size(cases); ++y) {
+        const auto& s = p.rowSpans[0][y];
+        if (cases[y].first == cases[y].end) {
+            EXPECT_EQ(s.first, s.end) << cases[y].row;
+            continue;
+        }
+        EXPECT_EQ(s.first, cases[y].first) << cases[y].row;
+        EXPECT_EQ(s.end, cases[y].end) << cases[y].row;
+        EXPECT_EQ(s.solid, cases[y].solid) << cases[y].row;
+        EXPECT_EQ(s.flat, cases[y].flat) << cases[y].row;
+    }
+
+    // Changing pixels by hand and describing again brings the spans and the opaque flag up to date.
+    std::fill(p.cells[0].begin(), p.cells[0].end(), platform::OpaqueAlpha | 0x123456u);
+    platform::describeCells(p);
+    EXPECT_TRUE(p.cellOpaque[0]);
+    for (const auto& s : p.rowSpans[0]) {
+        EXPECT_EQ(s.first, 0);
+        EXPECT_EQ(s.end, 6);
+        EXPECT_TRUE(s.solid);
+        EXPECT_TRUE(s.flat);
+    }
 }
 
 }  // namespace

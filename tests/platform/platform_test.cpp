@@ -327,6 +327,7 @@ TEST_F(PlatformLoad, SoundsThatAreNotWhole16BitMonoPcmNameTheirAddress) {
         {"8-bit", makeWav(WavShape{.bits = 8})},
         {"stereo", makeWav(WavShape{.channels = 2})},
         {"floating point", makeWav(WavShape{.bits = 32, .formatTag = 3})},
+        {"compressed", makeWav(WavShape{.formatTag = 2})},  // 16 bits claimed, but ADPCM
         {"cut in the samples", std::vector<unsigned char>(good.begin(), good.end() - 100)},
         {"cut in the header", std::vector<unsigned char>(good.begin(), good.begin() + 30)},
         {"no data chunk", noData},

@@ -385,7 +385,7 @@ TEST(Pull, ShotInThePassAfterACatchCancelsThePull) {
 TEST(Launcher, MarkerColourFollowsTheModeAfterTheBranch) {
     TestGame g;
     g.platform.moveMouse(0, 310);  // aim 0: the marker sits at (93..97, 308..312)
-    g.pass();
+    g.pass(2);
     EXPECT_EQ(g.pixel(95, 310), argb({255, 0, 0}));
     g.platform.click();
     g.pass();  // the pass that starts a run already shows the run's colour

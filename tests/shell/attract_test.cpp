@@ -4,8 +4,10 @@
 namespace {
 
 struct Sheet : TestGame {
-    // Shows the results sheet of the given run in the next pass.
+    // Shows the results sheet of the given run in the next pass (after the launch pass, whose
+    // view is lifted).
     void show(const RunRecord& finished) {
+        pass();
         RunRecord& run = *game.currentRun;
         run.height = finished.height;
         run.wireUse = finished.wireUse;
@@ -56,7 +58,7 @@ TEST(Attract, ResultsSheetFieldsKeepTheirLastDigits) {
     EXPECT_TRUE(s.line(135, "Score/wire               0"));
     EXPECT_TRUE(s.line(160, "Good       200 x23 = 24600"));
     EXPECT_TRUE(s.line(190, "Marvelous 1000 x50 = 50000"));
-    EXPECT_TRUE(s.line(230, "LATEST SCORE        297456"));
+    EXPECT_TRUE(s.line(230, "LATEST SCORE        298056"));
 }
 
 TEST(Attract, TitleScreenLeavesTheTotalAlone) {

@@ -11,11 +11,19 @@ bool resultsShown(const TestGame& g) { return showsText(g.platform.canvas(), 117
 TEST(FrameLoop, LaunchShowsTheEmptyResultsForOnePassThenAlternates) {
     TestGame g;
     g.pass();
-    EXPECT_TRUE(resultsShown(g));
-    EXPECT_TRUE(showsText(g.platform.canvas(), 15, 105, "Height                   0"));
-    EXPECT_TRUE(showsText(g.platform.canvas(), 15, 230, "LATEST SCORE             0"));
+    // The camera of the first pass sees the climber at her creation height, 0, and lifts the view
+    // by 74 before the attract step puts her at rest: that one frame is drawn 74 pixels low, like
+    // the first results pass after a run. The score lines stay in place.
+    EXPECT_EQ(g.platform.canvas().originY(), 74.0f);
+    EXPECT_TRUE(showsText(g.platform.canvas(), 117, 2 + 74, platform::rightField("TORVE BY", 15)));
+    EXPECT_TRUE(showsText(g.platform.canvas(), 15, 105 + 74, "Height                   0"));
+    EXPECT_TRUE(showsText(g.platform.canvas(), 15, 120 + 74, "Wire use                 0"));
+    EXPECT_TRUE(showsText(g.platform.canvas(), 2, 2, "HI SCORE:0"));
+    EXPECT_EQ(g.run().totalScore, 0);
+    EXPECT_EQ(g.game.scroll, 0);
     for (int pass = 2; pass <= 1002; ++pass) {
         g.pass();
+        ASSERT_EQ(g.platform.canvas().originY(), 0.0f);
         const bool title = pass <= 500 || pass == 1002;
         ASSERT_EQ(titleShown(g), title) << "pass " << pass;
         ASSERT_EQ(resultsShown(g), !title) << "pass " << pass;

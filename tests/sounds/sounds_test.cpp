@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ const SoundRow kSounds[] = {
     {"sounds/bounce.wav", 8000, 2000, false},
 };
 
+void PrintTo(const SoundRow& row, std::ostream* os) { *os << row.name; }
+
 class AssetSound : public ::testing::TestWithParam<SoundRow> {};
 
 TEST_P(AssetSound, IsMono16BitPcmOfTheRightRateLengthAndChunkOrder) {
@@ -108,6 +111,10 @@ TEST_P(AssetSound, StartsAndEndsSilentlyAndPeaksBelowFullScale) {
     EXPECT_LE(rmsDb, -10.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, AssetSound, ::testing::ValuesIn(kSounds));
+INSTANTIATE_TEST_SUITE_P(All, AssetSound, ::testing::ValuesIn(kSounds), [](const auto& info) {
+    std::string s(info.param.name);
+    s = s.substr(s.rfind('/') + 1);
+    return s.substr(0, s.find('.'));
+});
 
 }  // namespace

@@ -272,9 +272,10 @@ def hold_escape_until_exit(xvfb, game):
     return game.wait_exit(5)
 
 
-def expect_status(status, expected_zero=True):
+def expect_status(status, expected_zero=True, game=None):
     if expected_zero and status != 0:
-        raise CheckFailed(f"exit status {status}, expected 0")
+        said = f"; the game said {game.stderr()!r}" if game else ""
+        raise CheckFailed(f"exit status {status}, expected 0{said}")
     if not expected_zero and status == 0:
         raise CheckFailed("exit status 0, expected a failure")
 
@@ -284,7 +285,7 @@ def scenario_sky_then_escape(binary):
     game = Game(binary, game_env(xvfb.display))
     try:
         show_window(xvfb, game)
-        expect_status(hold_escape_until_exit(xvfb, game))
+        expect_status(hold_escape_until_exit(xvfb, game), game=game)
     finally:
         game.kill()
         xvfb.stop()
@@ -292,7 +293,7 @@ def scenario_sky_then_escape(binary):
 
 def close_and_expect_exit(xvfb, game, window):
     send_close_request(xvfb.number, window)
-    expect_status(game.wait_exit())
+    expect_status(game.wait_exit(), game=game)
 
 
 def scenario_close_window(binary):
@@ -337,7 +338,7 @@ def scenario_no_sound(binary):
     game = Game(binary, game_env(xvfb.display, audio="nonexistent-driver"))
     try:
         show_window(xvfb, game)
-        expect_status(hold_escape_until_exit(xvfb, game))
+        expect_status(hold_escape_until_exit(xvfb, game), game=game)
         warnings = [line for line in game.stderr().splitlines() if SOUND_WARNING in line]
         if len(warnings) != 1:
             raise CheckFailed(f"expected one sound warning, got {game.stderr()!r}")

@@ -1,6 +1,5 @@
 # catalogue.py -- which file is built by what: every picture with its palette depth, every sound.
-from . import sounds
-from . import boss, brick, climber, clouds, dial, gameover, hook, sky
+from . import boss, brick, climber, clouds, dial, gameover, hook, sky, sounds, welcome
 from .pngfile import encode_palette_png
 
 
@@ -17,8 +16,8 @@ def pictures():
     out.append(("graphics/hook.png", 4, hook.build))
     out.append(("graphics/sprite.png", 8, climber.build))
     out.append(("graphics/gameover.png", 4, gameover.build))
+    out.append(("graphics/welcome.png", 8, welcome.build))
     return out
-
 
 
 def all_files():

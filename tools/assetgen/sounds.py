@@ -139,7 +139,9 @@ def bonus():
         v = 0.0
         for f, start in notes:
             if t >= start:
-                v += bell(f, t - start, 0.11 if f < 2000 else 0.14)
+                local = t - start
+                strike = min(1.0, local / 0.002)  # a 2 ms strike: soft enough not to click
+                v += bell(f, local, 0.11 if f < 2000 else 0.14) * strike
         out.append(v)
     return rate, finish(out, rate, 0.001, 0.04)
 
@@ -174,13 +176,13 @@ def recovery():
 def bounce():
     """The climber hitting a wall: a soft, low thud."""
     rate, count = 8000, 2000
-    dust = lowpass(noise(count, 505), rate, 400.0)
+    dust = lowpass(lowpass(noise(count, 505), rate, 350.0), rate, 350.0)
     out, phase = [], 0.0
     for n in range(count):
         t = n / rate
         f = 52.0 + 95.0 * decay(t, 0.03)
         phase += TAU * f / rate
-        out.append(math.sin(phase) * decay(t, 0.06) + 1.5 * dust[n] * decay(t, 0.012))
+        out.append(math.sin(phase) * decay(t, 0.06) + 2.0 * dust[n] * decay(t, 0.012))
     return rate, finish(out, rate, 0.003, 0.02)
 
 
