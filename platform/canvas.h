@@ -14,13 +14,13 @@ namespace platform {
 // cover the pixels whose centres they contain.
 //
 // Pictures: a picture position is first resolved to the nearest 1/256 of a pixel, so every path
-// agrees on exactly which pixels a fractional position touches. A picture that is not filtered, or that lands
-// on whole pixels, is sampled to the nearest pixel (destination pixel i takes source pixel
-// floor(i + 0.5 - left)). A filtered picture at a fractional position is sampled bilinearly from
-// pixel centres: samples outside the cell or transparent count as transparent, a destination pixel
-// is drawn (fully opaque) only where the weights of its opaque samples add up to at least one half,
-// and its colour is the weighted mean of those samples, rounded to nearest (halves up). Weights are
-// whole 256ths per axis, so results are exact integers and the same on every machine.
+// agrees on exactly which pixels a fractional position touches. A picture that is not filtered, or
+// that lands on whole pixels, is sampled to the nearest pixel (destination pixel i takes source
+// pixel floor(i + 0.5 - left)). A filtered picture at a fractional position is sampled bilinearly
+// from pixel centres: samples outside the cell or transparent count as transparent, a destination
+// pixel is drawn (fully opaque) only where the weights of its opaque samples add up to at least one
+// half, and its colour is the weighted mean of those samples, rounded to nearest (halves up).
+// Weights are whole 256ths per axis, so results are exact integers and the same on every machine.
 class Canvas {
 public:
     static constexpr int Width = 240;

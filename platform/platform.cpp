@@ -123,23 +123,23 @@ std::shared_ptr<Sound> Platform::loadSound(std::string_view address) {
 
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) assetFailure(address, SDL_GetError());
-    SDL_AudioSpec spec;
-    std::memset(&spec, 0, sizeof spec);
+    SDL_AudioSpec audio;
+    std::memset(&audio, 0, sizeof audio);
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(stream, 1, &audio, &samples, &length) == nullptr) {
         assetFailure(address, std::string("unreadable WAVE: ") + SDL_GetError());
     }
     SDL_FreeWAV(samples);  // only the facts are kept here; the backend builds its own copy
-    if (spec.format != AUDIO_S16LSB || spec.channels != 1) {
-        assetFailure(address, "not 16-bit mono PCM (" + std::to_string(SDL_AUDIO_BITSIZE(spec.format)) + "-bit, " +
-                                  std::to_string(spec.channels) + " channel(s))");
+    if (audio.format != AUDIO_S16LSB || audio.channels != 1) {
+        assetFailure(address, "not 16-bit mono PCM (" + std::to_string(SDL_AUDIO_BITSIZE(audio.format)) + "-bit, " +
+                                  std::to_string(audio.channels) + " channel(s))");
     }
     if (length < 2) assetFailure(address, "holds no samples");
 
     auto sound = std::make_shared<Sound>();
     sound->name = std::string(address.substr(EmbeddedPrefix.size()));
-    sound->rate = spec.freq;
+    sound->rate = audio.freq;
     sound->sampleCount = static_cast<int>(length / 2);
     prepareSound(*sound, bytes);
     return sound;

@@ -220,14 +220,17 @@ TEST_F(PlatformLoad, StripsYieldTheCellsAskedForOrNothing) {
     // Three across, two down, cells of 4 x 2; cell i is filled with colour 0x10 * (i + 1).
     std::vector<std::uint32_t> px(12 * 4);
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 12; ++x) px[static_cast<std::size_t>(y * 12 + x)] = static_cast<std::uint32_t>(0x10 * ((y / 2) * 3 + x / 4 + 1));
+        for (int x = 0; x < 12; ++x) {
+            px[static_cast<std::size_t>(y * 12 + x)] = static_cast<std::uint32_t>(0x10 * ((y / 2) * 3 + x / 4 + 1));
+        }
     }
     add("graphics/sheet.png", fixtures::encodeRgbPng(12, 4, px));
     const auto strip = p.loadStrip("incbin::graphics/sheet.png", 4, 2, 1, 5);
     ASSERT_TRUE(strip);
     ASSERT_EQ(strip->cellCount(), 5);
     for (int n = 0; n < 5; ++n) {
-        EXPECT_EQ(strip->cells[static_cast<std::size_t>(n)][0], platform::OpaqueAlpha | static_cast<std::uint32_t>(0x10 * (n + 2)))
+        const auto want = platform::OpaqueAlpha | static_cast<std::uint32_t>(0x10 * (n + 2));
+        EXPECT_EQ(strip->cells[static_cast<std::size_t>(n)][0], want)
             << "frame " << n;
     }
     EXPECT_EQ(platform::Platform::width(*strip), 4);
@@ -240,7 +243,8 @@ TEST_F(PlatformLoad, PicturesThatDoNotDecodeNameTheirAddress) {
     add("graphics/garbage.png", std::vector<unsigned char>(100, 0x42));
     auto good = fixtures::encodeRgbPng(8, 8, std::vector<std::uint32_t>(64, 0x123456));
     add("graphics/cut.png", std::vector<unsigned char>(good.begin(), good.begin() + 40));
-    for (const std::string address : {"incbin::graphics/garbage.png", "incbin::graphics/cut.png", "incbin::graphics/absent.png"}) {
+    for (const std::string address :
+         {"incbin::graphics/garbage.png", "incbin::graphics/cut.png", "incbin::graphics/absent.png"}) {
         for (const bool strip : {false, true}) {
             const std::string message = assetErrorOf([&] {
                 if (strip) {

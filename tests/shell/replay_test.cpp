@@ -315,11 +315,7 @@ TEST(Replay, CommittedRunsGiveTheirExpectedResults) {
         const harness::Expectation want = harness::readExpectation(harness::readTextFile(harness::expectationPathFor(path)));
 
         harness::Session session(run.seed);
-        auto next = run.inputs.begin();
-        for (std::uint32_t pass = 1; pass <= run.passes; ++pass) {
-            if (next != run.inputs.end() && next->pass == pass) session.post((next++)->events);
-            session.step();
-        }
+        harness::feed(session, run);
         const harness::RunStats got = harness::statsOf(*session.game().currentRun);
         EXPECT_EQ(got.height, want.stats.height);
         EXPECT_EQ(got.wireUse, want.stats.wireUse);
@@ -340,9 +336,7 @@ TEST(Replay, CommittedRunsGiveTheirExpectedResults) {
         const platform::Canvas& frame = session.platform().canvas();
         EXPECT_TRUE(showsText(frame, 15, 105, "Height               " + platform::rightField(std::to_string(got.height), 5)));
         EXPECT_TRUE(showsText(frame, 15, 230, "LATEST SCORE    " + platform::rightField(std::to_string(got.totalScore), 10)));
-
-        // The replayer gives the same as stepping by hand.
-        EXPECT_EQ(harness::expectationOf(harness::replay(run)), want);
+        EXPECT_EQ(harness::expectationOf(harness::outcomeOf(session)), want);
     }
     // Every committed run is checked here, and nothing else lies in the folder unchecked.
     const auto present = harness::recordedRunsIn(RunsFolder);

@@ -2,6 +2,7 @@
 #include "tools/harness/autopilot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,10 @@ int aimFor(int mouseX, int mouseY) {
     }
     return a;
 }
+
+// Truncation toward zero, as the game turns its floats into whole pixels; the planner only meets values far
+// inside the 32-bit range, where the game's guarded conversion is this plain one.
+inline std::int32_t whole(float value) { return static_cast<std::int32_t>(value); }
 
 using Body = Autopilot::Body;
 
@@ -90,6 +95,31 @@ Rating ratingFor(std::int32_t shotLength) {
 constexpr std::int32_t RatingPoints[4] = {GoodPoints, WonderfulPoints, MarvelousPoints, RecoveryPoints};
 
 }  // namespace
+
+// Her height from a catch to the top of her flight: the catch's speed for a pass, the pull (unless the
+// hook was lost at once), free flight until she passes the hook and on until she stops rising.
+Autopilot::Throw Autopilot::followThrow(float y, float vy, float hookY, std::int32_t scroll, bool pulled) {
+    const auto rise = [&] {
+        vy = vy + Gravity;
+        if (vy > FallSpeedLimit) vy = FallSpeedLimit;
+        y = y + vy;
+        scroll = follow(scroll, y);
+    };
+    if (pulled) {
+        rise();
+        vy = PullLift + (hookY - y) / PullDivisor;
+        bool released = y < hookY;
+        if (!released && y > static_cast<float>(320 + FallMargin - scroll)) return Throw{false, scroll};
+        for (int passes = 0; !released; ++passes) {
+            if (passes > LongestThrow) return Throw{false, scroll};
+            rise();
+            released = y < hookY;
+            if (!released && y > static_cast<float>(320 + FallMargin - scroll)) return Throw{false, scroll};
+        }
+    }
+    for (int passes = 0; vy < 0.0f && passes < LongestThrow; ++passes) rise();
+    return Throw{true, scroll};
+}
 
 struct Autopilot::Plan {
     bool valid = false;
@@ -268,9 +298,10 @@ void Autopilot::makePlan(const Game& game, std::uint64_t nextPass) {
     }
 
     Plan best;
-    for (int delay = 0; delay < static_cast<int>(path.size()); ++delay) {
+    std::unordered_map<std::uint64_t, Throw> throws;
+    for (int delay = 0; delay < static_cast<int>(path.size()) && !ledges_.empty(); ++delay) {
         if (path[static_cast<std::size_t>(delay)].out) break;
-        for (int angle = 0; angle <= 180; ++angle) evaluate(path, delay, angle, game.scroll, best);
+        for (int angle = 0; angle <= 180; ++angle) evaluate(path, delay, angle, game.scroll, throws, best);
     }
 
     planValid_ = true;
@@ -292,13 +323,14 @@ void Autopilot::makePlan(const Game& game, std::uint64_t nextPass) {
 }
 
 void Autopilot::evaluate(const std::vector<Step>& path, int delay, int angle, std::int32_t scrollNow,
-                         Plan& best) const {
+                         std::unordered_map<std::uint64_t, Throw>& throws, Plan& best) const {
     const Step& fire = path[static_cast<std::size_t>(delay)];
     HookPoint hook{fire.body.x, fire.body.y - HookRise, -cos_[static_cast<std::size_t>(angle)] * HookSpeedScale,
                    -sin_[static_cast<std::size_t>(angle)] * HookSpeedScale};
     // Nothing can be caught once the hook is above every ledge in view (it never comes down).
     std::int32_t top = 0;
     for (const SeenLedge& ledge : ledges_) top = std::min(top, ledge.y);
+    Plan plan;
 
     for (std::size_t k = static_cast<std::size_t>(delay); k < path.size(); ++k) {
         const Step& step = path[k];
@@ -306,17 +338,20 @@ void Autopilot::evaluate(const std::vector<Step>& path, int delay, int angle, st
         Body caughtBody = step.body;
         bool caught = false;
         std::int32_t shotLength = 0;
-        Plan plan;
+        plan.rescueCount = 0;
+        // The hook's catch box; the ledges are tested in list order, each against the box as it then stands.
+        std::int32_t boxX = whole(hook.x - 4.0f), boxY = whole(hook.y - 3.0f);
         for (const SeenLedge& ledge : ledges_) {
             if (!inView(ledge, step.scroll)) continue;
-            if (!rectsOverlap(ledge.x, ledge.y, ledge.width, BrickHeight, truncToInt(hook.x - 4.0f),
-                              truncToInt(hook.y - 3.0f), 8, 6)) {
+            if (ledge.x > boxX + 8 || ledge.x + ledge.width < boxX || ledge.y > boxY + 6 ||
+                ledge.y + BrickHeight < boxY) {
                 continue;
             }
             caught = true;
             const float left = static_cast<float>(ledge.x);
             if (left < hook.x && hook.x < left + static_cast<float>(ledge.width)) {
                 hook.y = static_cast<float>(ledge.y + BrickHeight);
+                boxY = whole(hook.y - 3.0f);
             }
             caughtBody.vx = (hook.x - caughtBody.x) / CatchDivisor;
             caughtBody.vy = std::min(CatchMinRise, (hook.y - caughtBody.y) / CatchDivisor);
@@ -333,31 +368,17 @@ void Autopilot::evaluate(const std::vector<Step>& path, int delay, int angle, st
             continue;
         }
 
-        // Follow the throw to the top of her flight.
-        Body b = caughtBody;
-        std::int32_t scroll = step.scroll;
-        Rating rating = NoRating;
-        if (!lost) {
-            moveBody(b);
-            scroll = follow(scroll, b.y);
-            b.vx = (hook.x - b.x) / PullDivisor;
-            b.vy = PullLift + (hook.y - b.y) / PullDivisor;
-            bool released = b.y < hook.y;
-            if (fallenOut(b, scroll)) return;
-            int passes = 0;
-            while (!released) {
-                if (++passes > LongestThrow) return;
-                moveBody(b);
-                scroll = follow(scroll, b.y);
-                released = b.y < hook.y;
-                if (!released && fallenOut(b, scroll)) return;
-            }
-            rating = ratingFor(shotLength);
+        // Follow the throw to the top of her flight. Only heights matter for that, so catches alike share it.
+        const std::uint64_t key = (static_cast<std::uint64_t>(k) << 33) | (static_cast<std::uint64_t>(lost) << 32) |
+                                  std::bit_cast<std::uint32_t>(hook.y);
+        auto known = throws.find(key);
+        if (known == throws.end()) {
+            known = throws.emplace(key, followThrow(caughtBody.y, caughtBody.vy, hook.y, step.scroll, !lost)).first;
         }
-        for (int passes = 0; b.vy < 0.0f && passes < LongestThrow; ++passes) {
-            moveBody(b);
-            scroll = follow(scroll, b.y);
-        }
+        const Throw& flight = known->second;
+        if (!flight.survives) return;
+        const Rating rating = lost ? NoRating : ratingFor(shotLength);
+        const std::int32_t scroll = flight.scroll;
 
         double points = 0.0;
         double bonus = 0.0;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/recorded_run.h"
@@ -61,6 +62,11 @@ public:
 
 private:
     struct Plan;
+    struct Throw {
+        bool survives;        // she is not lost out of the bottom before the wire lets go
+        std::int32_t scroll;  // the view's height at the top of her flight
+    };
+    static Throw followThrow(float y, float vy, float hookY, std::int32_t scroll, bool pulled);
     struct Step {
         Body body;              // after the pass's climber move
         std::int32_t scroll;    // after the pass's camera step
@@ -71,7 +77,8 @@ private:
     void checkForecast(const Game& game, std::uint64_t nextPass);
     bool shouldStop(const Game& game) const;
     void makePlan(const Game& game, std::uint64_t nextPass);
-    void evaluate(const std::vector<Step>& path, int delay, int angle, std::int32_t scrollNow, Plan& best) const;
+    void evaluate(const std::vector<Step>& path, int delay, int angle, std::int32_t scrollNow,
+                  std::unordered_map<std::uint64_t, Throw>& throws, Plan& best) const;
 
     AutopilotOptions options_;
     std::array<float, 181> cos_{}, sin_{};

@@ -8,16 +8,18 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace harness {
 
-ReplayOutcome replay(const platform::RecordedRun& run, bool keepFrameHashes) {
+void feed(Session& session, const platform::RecordedRun& run, std::vector<std::uint64_t>* frameHashes) {
     if (const std::string fault = platform::recordedRunFault(run); !fault.empty()) {
         throw std::invalid_argument("cannot replay: " + fault);
     }
-    Session session(run.seed);
-    ReplayOutcome outcome;
-    if (keepFrameHashes) outcome.frameHashes.reserve(run.passes);
+    if (session.passes() != 0 || session.seed() != run.seed) {
+        throw std::invalid_argument("a run replays only on a fresh game started with its seed");
+    }
+    if (frameHashes) frameHashes->reserve(run.passes);
     auto next = run.inputs.begin();
     for (std::uint32_t pass = 1; pass <= run.passes; ++pass) {
         if (next != run.inputs.end() && next->pass == pass) {
@@ -25,8 +27,12 @@ ReplayOutcome replay(const platform::RecordedRun& run, bool keepFrameHashes) {
             ++next;
         }
         session.step();
-        if (keepFrameHashes) outcome.frameHashes.push_back(session.frameHash());
+        if (frameHashes) frameHashes->push_back(session.frameHash());
     }
+}
+
+ReplayOutcome outcomeOf(const Session& session) {
+    ReplayOutcome outcome;
     outcome.stats = statsOf(*session.game().currentRun);
     if (!session.runs().empty()) {
         outcome.startPass = session.runs().back().startPass;
@@ -34,6 +40,15 @@ ReplayOutcome replay(const platform::RecordedRun& run, bool keepFrameHashes) {
     }
     outcome.passes = session.passes();
     outcome.finalFrameHash = session.frameHash();
+    return outcome;
+}
+
+ReplayOutcome replay(const platform::RecordedRun& run, bool keepFrameHashes) {
+    Session session(run.seed);
+    std::vector<std::uint64_t> hashes;
+    feed(session, run, keepFrameHashes ? &hashes : nullptr);
+    ReplayOutcome outcome = outcomeOf(session);
+    outcome.frameHashes = std::move(hashes);
     return outcome;
 }
 

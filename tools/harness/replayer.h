@@ -21,7 +21,12 @@ struct ReplayOutcome {
     std::vector<std::uint64_t> frameHashes;  // one per pass, when asked for
 };
 
-// Starts a game with the run's seed and runs its passes, posting the input of pass n just before pass n.
+// Runs the passes of a run on a session started with its seed, posting the input of pass n just before
+// pass n; keeps each pass's frame hash when given somewhere to put them.
+void feed(Session& session, const platform::RecordedRun& run, std::vector<std::uint64_t>* frameHashes = nullptr);
+// What a session shows now: the current run, where the last run started and ended, the frame.
+ReplayOutcome outcomeOf(const Session& session);
+// A fresh game fed the whole run.
 ReplayOutcome replay(const platform::RecordedRun& run, bool keepFrameHashes = false);
 
 // What a committed run must give when replayed. Counts and heights follow from the game's rules alone;

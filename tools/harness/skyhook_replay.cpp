@@ -43,11 +43,7 @@ void snapshot(const std::filesystem::path& runPath, unsigned long pass, const st
     cut.passes = static_cast<std::uint32_t>(pass);
     while (!cut.inputs.empty() && cut.inputs.back().pass > pass) cut.inputs.pop_back();
     harness::Session session(cut.seed);
-    auto next = cut.inputs.begin();
-    for (std::uint32_t n = 1; n <= cut.passes; ++n) {
-        if (next != cut.inputs.end() && next->pass == n) session.post((next++)->events);
-        session.step();
-    }
+    harness::feed(session, cut);
     const platform::Canvas& canvas = session.platform().canvas();
     std::string ppm = "P6\n" + std::to_string(platform::Canvas::Width) + " " + std::to_string(platform::Canvas::Height) + "\n255\n";
     for (int y = 0; y < platform::Canvas::Height; ++y) {
