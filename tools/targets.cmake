@@ -17,3 +17,13 @@ target_link_libraries(skyhook-autopilot PRIVATE skyhook_harness Threads::Threads
 if(TARGET skyhook_tests)
   target_link_libraries(skyhook_tests PRIVATE skyhook_harness)
 endif()
+
+# After a change to the pictures, the font or the drawing, the committed runs' final frames change too:
+#   cmake --build <dir> --target rewrite-run-expectations
+# replays every tests/runs/*.run and rewrites its .expected beside it (review the diff: only the
+# final-frame-hash lines may change; counts, heights and end passes follow from the game's rules alone).
+add_custom_target(rewrite-run-expectations
+  COMMAND skyhook-replay --rewrite-expectations ${CMAKE_SOURCE_DIR}/tests/runs
+  DEPENDS skyhook-replay
+  COMMENT "Rewriting the expected results of the committed recorded runs"
+  VERBATIM)
