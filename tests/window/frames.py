@@ -1,9 +1,11 @@
 """frames.py -- pictures read off the screen or from the game's picture files, and the game's font to read text with.
 
 A Frame is a rectangle of 8-bit RGB pixels held as bytes, row by row. Standard library only; the
-picture files are decoded by ImageMagick's convert, which the screenshots already need.
+screen is read with xwd's window dumps and the picture files are decoded by ImageMagick's convert.
 """
 
+import re
+import struct
 import subprocess
 
 BLACK = (0, 0, 0)
@@ -34,6 +36,31 @@ def parse_ppm(data):
     width, height, _ = fields
     rgb = data[pos + 1:pos + 1 + width * height * 3]
     return (width, height, rgb) if len(rgb) == width * height * 3 else None
+
+
+def parse_xwd(data):
+    """(width, height, rgb bytes) of an X window dump of a 24- or 32-bit true-colour window, or None."""
+    if len(data) < 100:
+        return None
+    fields = struct.unpack(">25I", data[:100])
+    header_size, version, _, _, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    masks, colours = fields[14:17], fields[19]
+    if version != 7 or bits_per_pixel != 32:
+        return None
+    start = header_size + 12 * colours
+    if len(data) < start + bytes_per_line * height:
+        return None
+    pixels = b"".join(data[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width] for y in range(height))
+    # Each mask picks one byte of the 32-bit pixel; find where that byte sits in memory.
+    rgb = bytearray(3 * width * height)
+    for channel, mask in enumerate(masks):
+        shift = {0xFF: 0, 0xFF00: 1, 0xFF0000: 2, 0xFF000000: 3}.get(mask)
+        if shift is None:
+            return None
+        offset = shift if byte_order == 0 else 3 - shift
+        rgb[channel::3] = pixels[offset::4]
+    return width, height, bytes(rgb)
 
 
 class Frame:
@@ -68,6 +95,15 @@ class Frame:
 
     def count(self, colour, x0=0, y0=0, x1=None, y1=None):
         return sum(1 for _, _, p in self.pixels(x0, y0, x1, y1) if p == colour)
+
+    def find(self, colours):
+        """(x, y) of every pixel whose colour is one of colours, row by row."""
+        pattern = re.compile(b"(?=" + b"|".join(re.escape(bytes(c)) for c in colours) + b")")
+        spots = []
+        for match in pattern.finditer(self.rgb):
+            if match.start() % 3 == 0:
+                spots.append(divmod(match.start() // 3, self.width)[::-1])
+        return spots
 
     def same_box(self, other, x0, y0, x1, y1):
         """Whether both frames hold the same pixels in the box [x0, x1) x [y0, y1)."""
