@@ -94,6 +94,11 @@ def picture_seeds():
     seeds["widest-allowed"] = png(4096, 1, 1, 0, [b"\x00" + bytes(512)]) + settings(0x19, 0x8000, 1, 0, 0x40)
     seeds["short-idat"] = png(16, 16, 8, 0, [b"\x00" + bytes(16)] * 3) + settings(0)
     seeds["signature-only"] = b"\x89PNG\r\n\x1a\n" + settings(0)
+    # A text chunk whose length claims 1.7 GB in a file of a hundred bytes: once made libpng zero a buffer
+    # that size before finding the data missing.
+    text = seeds["palette-with-text"][:-16]
+    at = text.index(b"tEXt") - 4
+    seeds["text-chunk-claims-gigabytes"] = text[:at] + b"\x6b\x00\x00\x0f" + text[at + 4:] + settings(0xFA)
     return seeds
 
 

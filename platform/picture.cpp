@@ -38,10 +38,33 @@ std::string libpngReason(const png_image& image) {
     return reason.empty() ? std::string("not a readable PNG") : reason;
 }
 
+// libpng sizes a chunk's buffer from the length the chunk claims before reading its data, so a few damaged
+// bytes could cost gigabytes (a text chunk claiming 1.7 GB in a 120-byte file did). A file held in memory
+// cannot hold a chunk longer than what is left of it, so such a claim is refused first.
+std::string chunkProblem(std::span<const unsigned char> bytes) {
+    constexpr std::size_t SignatureSize = 8;
+    constexpr std::size_t HeaderSize = 8;  // length and type; the 4-byte checksum follows the data
+    std::size_t pos = SignatureSize;
+    while (bytes.size() >= pos + HeaderSize) {
+        const unsigned char* p = bytes.data() + pos;
+        const std::uint64_t length = (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) |
+                                     (std::uint64_t{p[2]} << 8) | std::uint64_t{p[3]};
+        const std::uint64_t left = bytes.size() - pos - HeaderSize;
+        if (length + 4 > left) {
+            return "a chunk claims " + std::to_string(length) + " bytes where the file has " + std::to_string(left) +
+                   " left";
+        }
+        if (std::memcmp(p + 4, "IEND", 4) == 0) break;
+        pos += HeaderSize + static_cast<std::size_t>(length) + 4;
+    }
+    return {};
+}
+
 }  // namespace
 
 DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name) {
     if (bytes.empty()) fail(name, "empty file");
+    if (const std::string problem = chunkProblem(bytes); !problem.empty()) fail(name, problem);
     ImageGuard guard;
     png_image& image = guard.image;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) fail(name, libpngReason(image));

@@ -19,12 +19,14 @@ else()
            COMMAND ${SKYHOOK_BASH} ${CMAKE_SOURCE_DIR}/tools/soak.sh --short
                    --build-dir ${CMAKE_BINARY_DIR}/soak-sanitized)
 endif()
-set_tests_properties(soak.sanitized PROPERTIES TIMEOUT 1200 LABELS robust)
+# soak.sanitized and fuzz.short each make a build of their own that keeps two cores busy for a minute or
+# two: never both at once.
+set_tests_properties(soak.sanitized PROPERTIES TIMEOUT 1200 LABELS robust RESOURCE_LOCK skyhook_extra_build)
 
 # Short libFuzzer runs of every fuzz target, built with clang in their own folder inside this build.
 add_test(NAME fuzz.short
          COMMAND ${SKYHOOK_BASH} ${CMAKE_SOURCE_DIR}/tools/fuzz.sh --short --build-dir ${CMAKE_BINARY_DIR}/fuzz)
-set_tests_properties(fuzz.short PROPERTIES TIMEOUT 1200 LABELS robust)
+set_tests_properties(fuzz.short PROPERTIES TIMEOUT 1200 LABELS robust RESOURCE_LOCK skyhook_extra_build)
 
 # The release binary must come out hardened (stack protector, fortified calls, PIE, full RELRO).
 if(NOT SKYHOOK_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")

@@ -92,7 +92,8 @@ for t in "${targets[@]}"; do
     rm -rf "$corpus"
     mkdir -p "$corpus"
     log="$build/logs/$t.log"
-    options=(-runs="$runs" -max_len="${maxLength[$t]:-16384}" -timeout=30 -rss_limit_mb=2048
+    # No file of a few kilobytes may make a loader ask for half a gigabyte at once.
+    options=(-runs="$runs" -max_len="${maxLength[$t]:-16384}" -timeout=30 -rss_limit_mb=2048 -malloc_limit_mb=512
              -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-")
     [ "$short" -eq 1 ] && options+=(-seed=1 -max_total_time=120)
     [ -f "$root/fuzz/$t.dict" ] && options+=(-dict="$root/fuzz/$t.dict")
@@ -105,6 +106,8 @@ for t in "${targets[@]}"; do
     seconds=$(( $(date +%s) - start ))
     executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
+    # libFuzzer's own rate reads 0 for a run under a second.
+    [ -n "$executed" ] && [ "$seconds" -gt 0 ] && rate=$(( executed / seconds ))
     final="$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' || true)"
     if [ "$status" -eq 0 ]; then
         line="fuzz_$t: ${executed:-?} executions in ${seconds} s (${rate:-?}/s), ${final:-no coverage line}, nothing found"

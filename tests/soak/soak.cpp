@@ -86,7 +86,10 @@ std::int64_t liveHeapBytes() {
 #ifdef SKYHOOK_SOAK_ASAN
     return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
-    return static_cast<std::int64_t>(mallinfo2().uordblks);
+    // Big blocks (the frame, the full-window pictures) move between mmap and the heap as glibc tunes its
+    // threshold, so both kinds are counted.
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
 #endif
 }
 
@@ -103,7 +106,7 @@ public:
             phaseLeft_ = firing_ ? between(50, 3000) : between(150, 900);
             aiming_ = chance(0.6);
         }
-        // An aiming player climbs high into the tower; a wild one rebounds off walls and misses.
+        // An aiming player climbs from ledge to ledge; a wild one rebounds off walls and misses.
         const bool ready = !game.attractMode && game.hook->flying == 0 && game.hook->attached == 0;
         if (firing_ && aiming_ && ready && chance(0.6) && aimAtLedge(p, game)) {
             if (chance(0.7)) {
