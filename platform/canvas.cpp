@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/font.h"
 
@@ -28,9 +29,30 @@ std::uint32_t opaqueMask(std::uint32_t pixel) { return 0u - (pixel >> 31); }
 
 double clampFar(double v) { return std::clamp(v, -FarAway, FarAway); }
 
+// Runs of one colour (the clear, the sky's flat rows, flat cloud rows, rectangles) are most of the
+// bytes a pass writes. The C library's wide-character fill picks the widest stores the processor
+// has at run time, where a plain loop is held to the baseline's 16-byte stores.
+void fillPixels(std::uint32_t* to, std::size_t count, std::uint32_t value) {
+    if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+        std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(value), count);
+    } else {
+        std::fill(to, to + count, value);
+    }
+}
+
+// The row loops below are plain integer code that the compiler vectorises; built once more for AVX2
+// and picked at load time, they take the cloud layers (most of a pass's mixing) at twice the width.
+// Integer results are the same whichever copy runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SKYHOOK_WIDE_ROWS [[gnu::target_clones("avx2", "default")]]
+#else
+#define SKYHOOK_WIDE_ROWS
+#endif
+
 // out[i] = mix of src[i] and src[i + 1] for count pixels, byte by byte (every channel, alpha too,
 // is mixed the same way, so byte order does not matter). Sixteen-bit steps let the compiler do
 // many bytes at once; opaque alpha mixes back to opaque alpha.
+SKYHOOK_WIDE_ROWS
 void mixRow(std::uint32_t* out, const std::uint32_t* src, std::size_t count, std::uint32_t wa, std::uint32_t wb) {
     auto* d = reinterpret_cast<unsigned char*>(out);
     const auto* a = reinterpret_cast<const unsigned char*>(src);
@@ -39,6 +61,31 @@ void mixRow(std::uint32_t* out, const std::uint32_t* src, std::size_t count, std
     const auto wb16 = static_cast<std::uint16_t>(wb);
     for (std::size_t i = 0; i < count * sizeof(std::uint32_t); ++i) {
         d[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(a[i] * wa16 + b[i] * wb16 + 128u) >> 8);
+    }
+}
+
+// The same mix for one pair of pixels, two channels at a time in 16-bit lanes: a lane holds at most
+// 255 * 256 + 128, so no lane spills into the next and the results match the byte loop exactly.
+std::uint32_t mixPixel(std::uint32_t a, std::uint32_t b, std::uint32_t wa, std::uint32_t wb) {
+    constexpr std::uint32_t Lanes = 0x00FF00FFu, Round = 0x00800080u;
+    const std::uint32_t redBlue = (((a & Lanes) * wa + (b & Lanes) * wb + Round) >> 8) & Lanes;
+    const std::uint32_t alphaGreen = (((a >> 8) & Lanes) * wa + ((b >> 8) & Lanes) * wb + Round) & ~Lanes;
+    return redBlue | alphaGreen;
+}
+
+// Where a row has holes: dst[i] from src[i] (weight wa) and src[i + 1] (weight wb). One pass without
+// branches picks per pixel: both samples opaque gives their mix, one alone gives itself when its
+// weight is at least one half, and otherwise the destination keeps what it had.
+SKYHOOK_WIDE_ROWS
+void pickRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t count, std::uint32_t wa, std::uint32_t wb) {
+    const std::uint32_t aWins = wa >= FracHalf ? ~0u : 0u;
+    const std::uint32_t bWins = wb >= FracHalf ? ~0u : 0u;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t pa = src[i], pb = src[i + 1], old = dst[i];
+        const std::uint32_t ma = opaqueMask(pa), mb = opaqueMask(pb);
+        const std::uint32_t onlyA = (pa | OpaqueAlpha) & aWins, onlyB = (pb | OpaqueAlpha) & bWins;
+        dst[i] = (ma & mb & (mixPixel(pa, pb, wa, wb) | OpaqueAlpha)) | (ma & ~mb & (onlyA | (old & ~aWins))) |
+                 (~ma & mb & (onlyB | (old & ~bWins))) | (~ma & ~mb & old);
     }
 }
 
@@ -88,7 +135,7 @@ void Canvas::resetState() {
     colour_ = Rgb{255, 255, 255};
 }
 
-void Canvas::clear() { std::fill(pixels_.begin(), pixels_.end(), packRgb(clearColour_)); }
+void Canvas::clear() { fillPixels(pixels_.data(), pixels_.size(), packRgb(clearColour_)); }
 
 void Canvas::setViewport(int x, int y, int width, int height) {
     const std::int64_t x1 = std::int64_t{x} + width;
@@ -174,7 +221,7 @@ void Canvas::drawNearest(const CellView& cell, std::int64_t left, std::int64_t t
         std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(y) * Width + a;
         const auto count = static_cast<std::size_t>(b - a);
         if (s.flat) {
-            std::fill(to, to + count, from[0] | OpaqueAlpha);
+            fillPixels(to, count, from[0] | OpaqueAlpha);
         } else if (s.solid) {
             std::memcpy(to, from, count * sizeof(std::uint32_t));
         } else {
@@ -215,25 +262,11 @@ void Canvas::drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top)
             std::uint32_t* dst = out + inner0;
             const auto count = static_cast<std::size_t>(inner1 - inner0 + 1);
             if (s.flat) {
-                std::fill(dst, dst + count, src[0] | OpaqueAlpha);  // a colour mixed with itself
+                fillPixels(dst, count, src[0] | OpaqueAlpha);  // a colour mixed with itself
             } else if (s.solid) {
                 mixRow(dst, src, count, wa, wb);
             } else {
-                // The mixes first, then a pass without branches that picks per pixel: both samples
-                // opaque gives the mix, one alone gives itself when its weight is at least one half,
-                // and otherwise the destination keeps what it had.
-                scratch_.resize(count);
-                std::uint32_t* mixed = scratch_.data();
-                mixRow(mixed, src, count, wa, wb);
-                const std::uint32_t aWins = wa >= FracHalf ? ~0u : 0u;
-                const std::uint32_t bWins = wb >= FracHalf ? ~0u : 0u;
-                for (std::size_t i = 0; i < count; ++i) {
-                    const std::uint32_t pa = src[i], pb = src[i + 1], old = dst[i];
-                    const std::uint32_t ma = opaqueMask(pa), mb = opaqueMask(pb);
-                    const std::uint32_t onlyA = (pa | OpaqueAlpha) & aWins, onlyB = (pb | OpaqueAlpha) & bWins;
-                    dst[i] = (ma & mb & (mixed[i] | OpaqueAlpha)) | (ma & ~mb & (onlyA | (old & ~aWins))) |
-                             (~ma & mb & (onlyB | (old & ~bWins))) | (~ma & ~mb & old);
-                }
+                pickRow(dst, src, count, wa, wb);
             }
         }
         if (b == hi && wa >= FracHalf && isOpaque(row[s.end - 1])) out[hi] = row[s.end - 1] | OpaqueAlpha;
@@ -318,7 +351,7 @@ void Canvas::fillRect(float x, float y, float width, float height) {
     const std::uint32_t c = packRgb(colour_);
     for (int yy = y0; yy < y1; ++yy) {
         std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(yy) * Width;
-        std::fill(row + x0, row + x1, c);
+        fillPixels(row + x0, static_cast<std::size_t>(x1 - x0), c);
     }
 }
 

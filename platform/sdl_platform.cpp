@@ -3,8 +3,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,12 +22,28 @@ namespace platform {
 namespace {
 
 constexpr const char* WindowTitle = "Skyhook Tower";
-// The pause polls at this interval rather than blocking in SDL_WaitEventTimeout: while blocked,
-// SDL's X11 driver wakes itself by sending a message to the window from a second connection, and
-// when that message lands after the window is gone (a close during the pause, then a quick exit)
-// Xlib ends the whole process with status 1. Polling every 10 ms costs under 1% of a core.
+// The pause never blocks in SDL_WaitEventTimeout: while blocked, SDL's X11 driver wakes itself by
+// sending a message to the window from a second connection, and when that message lands after the
+// window is gone (a close during the pause, then a quick exit) Xlib ends the whole process with
+// status 1. On X the pause sleeps on the connection's socket instead, which wakes only for the
+// server; elsewhere it looks for events every 10 ms.
 constexpr Uint32 EventPollMs = 10;
 constexpr Uint32 EventWaitMs = 100;
+constexpr double PumpGapMs = 1.0;
+
+// The socket of the window's X connection, or -1 when the window is not on X.
+int xConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+#else
+    (void)window;
+#endif
+    return -1;
+}
 
 bool displayConfigured() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -42,6 +64,33 @@ int gameKeyCode(SDL_Keycode key) {
         case SDLK_RETURN: return 13;
         default: return -1;
     }
+}
+
+// The window's pixels are written once a pass and next read by the display server, not by us:
+// stores that bypass the cache skip fetching every line first (a third of the traffic) and leave
+// the game's own pictures in the cache. Callers end a batch with storesDone().
+void copyRowStreaming(std::uint32_t* to, const std::uint32_t* from, std::size_t count) {
+#if defined(__SSE2__)
+    while (count > 0 && (reinterpret_cast<std::uintptr_t>(to) & 15u) != 0) {
+        *to++ = *from++;
+        --count;
+    }
+    auto* out = reinterpret_cast<__m128i*>(to);
+    const auto* in = reinterpret_cast<const __m128i*>(from);
+    const std::size_t blocks = count / 4;
+    for (std::size_t i = 0; i < blocks; ++i) _mm_stream_si128(out + i, _mm_loadu_si128(in + i));
+    to += blocks * 4;
+    from += blocks * 4;
+    count -= blocks * 4;
+#endif
+    std::memcpy(to, from, count * sizeof(std::uint32_t));
+}
+
+// Streamed stores are ordered before whatever follows (asking the server to read the pixels).
+void storesDone() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 int floorDiv(int a, int b) {
@@ -77,30 +126,38 @@ void scaleFrame(const std::uint32_t* source, int width, int height, int scale, s
     const int x0 = std::max(0, offsetX);
     const int x1 = std::min(destinationWidth, offsetX + width * scale);
     if (x0 >= x1) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t);
+    const auto count = static_cast<std::size_t>(x1 - x0);
     auto* base = reinterpret_cast<unsigned char*>(destination);
+    // One widened row is built here and then streamed out once per destination row: the window
+    // is only ever written, never read back. A row wider than this buffer is widened in place.
+    std::array<std::uint32_t, 4096> line;
+    const bool lineFits = count <= line.size();
     for (int y = 0; y < height; ++y) {
         const int top = std::max(0, offsetY + y * scale);
         const int bottom = std::min(destinationHeight, offsetY + (y + 1) * scale);
         if (top >= bottom) continue;
         const std::uint32_t* from = source + static_cast<std::size_t>(y) * width;
-        auto* first = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(top) * pitchBytes);
+        auto rowAt = [&](int row) {
+            return reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(row) * pitchBytes) + x0;
+        };
+        const std::uint32_t* widened = nullptr;
         if (scale == 1) {
-            std::memcpy(first + x0, from + (x0 - offsetX), rowBytes);
-        } else if (x0 == offsetX && x1 == offsetX + width * scale) {
-            // The whole row is visible: plain runs, no clipping per pixel.
-            std::uint32_t* to = first + x0;
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t value = from[x];
-                for (int k = 0; k < scale; ++k) *to++ = value;
-            }
+            widened = from + (x0 - offsetX);
         } else {
-            for (int dx = x0; dx < x1; ++dx) first[dx] = from[(dx - offsetX) / scale];
+            std::uint32_t* to = lineFits ? line.data() : rowAt(top);
+            if (x0 == offsetX && x1 == offsetX + width * scale) {
+                // The whole row is visible: plain runs, no clipping per pixel.
+                for (int x = 0; x < width; ++x) to = std::fill_n(to, scale, from[x]);
+            } else {
+                for (int dx = x0; dx < x1; ++dx) *to++ = from[(dx - offsetX) / scale];
+            }
+            widened = lineFits ? line.data() : rowAt(top);
         }
-        // The other rows of this source row are copies of the first.
-        for (int row = top + 1; row < bottom; ++row)
-            std::memcpy(base + static_cast<std::ptrdiff_t>(row) * pitchBytes + x0 * 4, first + x0, rowBytes);
+        for (int row = widened == rowAt(top) ? top + 1 : top; row < bottom; ++row) {
+            copyRowStreaming(rowAt(row), widened, count);
+        }
     }
+    storesDone();
 }
 
 // --- Life cycle ------------------------------------------------------------------------
@@ -257,9 +314,19 @@ void SdlPlatform::pauseChannel(Channel channel) {
 
 // --- Input -----------------------------------------------------------------------------
 
+// A pass asks for input about eight times within a fraction of a millisecond, and each look at the
+// window system costs system calls on its connection (several microseconds a look, a tenth of the
+// game's CPU time). So the connection is read at most once a millisecond; what SDL already holds (events it
+// queued itself or was handed) is taken every time. An event that arrives just after a look waits
+// for the next pass's look at the latest, as it would have had it arrived after the pass's queries.
 void SdlPlatform::pumpEvents() {
+    const double now = nowMs();
+    if (now - lastPumpMs_ >= PumpGapMs) {
+        SDL_PumpEvents();
+        lastPumpMs_ = now;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
@@ -344,15 +411,29 @@ void SdlPlatform::showPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABL
 
 void SdlPlatform::waitForEvents() {
     if (!quitRequested_) {
-        // Sleeps between looks until something arrives or the wait is up.
         SDL_Event event;
-        for (Uint32 waited = 0; waited < EventWaitMs; waited += EventPollMs) {
-            if (SDL_PollEvent(&event)) {
-                handleEvent(event);
-                pumpEvents();
-                break;
+        const int connection = xConnection(window_);
+        if (connection >= 0) {
+            // Everything already sent is taken in first (SDL reads the socket dry); only then is it
+            // safe to sleep until the server sends more, a signal arrives, or the wait is up.
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+                pollfd socket{connection, POLLIN, 0};
+                poll(&socket, 1, static_cast<int>(EventWaitMs));
+                SDL_PumpEvents();
             }
-            SDL_Delay(EventPollMs);
+            lastPumpMs_ = nowMs();
+            pumpEvents();
+        } else {
+            // Sleeps between looks until something arrives or the wait is up.
+            for (Uint32 waited = 0; waited < EventWaitMs; waited += EventPollMs) {
+                if (SDL_PollEvent(&event)) {
+                    handleEvent(event);
+                    pumpEvents();
+                    break;
+                }
+                SDL_Delay(EventPollMs);
+            }
         }
     }
     // The game shows a still frame here: keep the window painted when it is uncovered or resized.

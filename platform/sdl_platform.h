@@ -104,6 +104,7 @@ private:
     bool quitRequested_ = false;
     bool repaintDue_ = false;
     bool logToStderr_ = false;
+    double lastPumpMs_ = -1.0e9;  // when the window system was last asked for its events
 
     SurfaceKey surfaceKey_;
     std::vector<std::uint32_t> converted_;  // the frame in the window's own pixel format, when it differs
