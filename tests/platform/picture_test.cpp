@@ -85,12 +85,20 @@ TEST(PictureDecode, FailuresNameTheFileAndGiveAReason) {
     const auto good = fixtures::encodeRgbPng(16, 16, std::vector<std::uint32_t>(256, 0x336699));
     auto corrupt = good;
     corrupt[corrupt.size() / 2] ^= 0x5A;  // inside the image data: its checksum no longer matches
+    // The chunk after the header claims 1.7 GB: refused before libpng allocates room for it.
+    auto boastful = good;
+    const std::size_t afterHeader = 8 + 25;
+    boastful[afterHeader] = 0x6B;
+    boastful[afterHeader + 1] = 0x00;
+    boastful[afterHeader + 2] = 0x00;
+    boastful[afterHeader + 3] = 0x0F;
     const std::vector<std::pair<std::string, std::vector<unsigned char>>> cases = {
         {"garbage", std::vector<unsigned char>(64, 0xAB)},
         {"empty", {}},
         {"truncated", std::vector<unsigned char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
         {"signature only", std::vector<unsigned char>(good.begin(), good.begin() + 8)},
         {"corrupt data", corrupt},
+        {"chunk longer than the file", boastful},
         {"too wide", headerOnlyPng(100000, 10)},
         {"too tall", headerOnlyPng(10, 4097)},
     };
@@ -100,6 +108,8 @@ TEST(PictureDecode, FailuresNameTheFileAndGiveAReason) {
         ASSERT_EQ(message.rfind(Name + ": ", 0), 0u) << what << ": \"" << message << "\"";
         EXPECT_GT(message.size(), Name.size() + 2) << what << ": a reason follows the name";
     }
+    const std::string boast = assetErrorOf([&] { platform::decodePng(boastful, Name); });
+    EXPECT_NE(boast.find("claims"), std::string::npos) << boast;  // our check, not libpng's late failure
 }
 
 TEST(PictureDecode, DamagedFilesNeverGetPastTheDecoder) {
