@@ -16,12 +16,14 @@ constexpr platform::Rgb LevelGrey{32, 32, 32};
 
 }  // namespace
 
+std::int32_t ratingBonus(std::int32_t points, std::int32_t count) { return wrap(std::int64_t{points} * count); }
+
 std::int32_t computeTotalScore(const RunRecord& run) {
     std::int64_t total = run.height;
-    total += wrap(std::int64_t{GoodPoints} * run.goodCount);
-    total += wrap(std::int64_t{WonderfulPoints} * run.wonderfulCount);
-    total += wrap(std::int64_t{MarvelousPoints} * run.marvelousCount);
-    total += wrap(std::int64_t{RecoveryPoints} * run.recoveryCount);
+    total += ratingBonus(GoodPoints, run.goodCount);
+    total += ratingBonus(WonderfulPoints, run.wonderfulCount);
+    total += ratingBonus(MarvelousPoints, run.marvelousCount);
+    total += ratingBonus(RecoveryPoints, run.recoveryCount);
     return wrap(total);
 }
 

@@ -24,6 +24,8 @@ inline constexpr std::int32_t WonderfulPoints = 600;
 inline constexpr std::int32_t MarvelousPoints = 1000;
 inline constexpr std::int32_t RecoveryPoints = 500;
 
+// points x count in 32-bit arithmetic, wrapping rather than overflowing: one rating's bonus.
+std::int32_t ratingBonus(std::int32_t points, std::int32_t count);
 // height + the rating bonuses, in 32-bit arithmetic (wrapping rather than overflowing).
 std::int32_t computeTotalScore(const RunRecord& run);
 

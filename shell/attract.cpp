@@ -13,15 +13,10 @@ constexpr std::int32_t ResultsPasses = 500;  // the countdown runs 500 .. -499
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
-// 32-bit products, wrapping rather than overflowing, as the sheet's fields expect.
-std::int32_t times(std::int32_t points, std::int32_t count) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{points} * count));
-}
-
 void drawLine(Game& game, float y, const std::string& text) { game.platform.canvas().drawText(15.0f, y, text); }
 
 void drawRatingLine(Game& game, float y, const char* caption, std::int32_t points, std::int32_t count) {
-    drawLine(game, y, std::string(caption) + rightField(number(count), 2) + " = " + rightField(number(times(points, count)), 5));
+    drawLine(game, y, std::string(caption) + rightField(number(count), 2) + " = " + rightField(number(ratingBonus(points, count)), 5));
 }
 
 // The top-right corner: two words right-justified to end in column 236.
