@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <span>
 
 #include "platform/font.h"
 
@@ -123,7 +124,46 @@ struct Canvas::CellView {
     }
 };
 
-Canvas::Canvas() : pixels_(static_cast<std::size_t>(Width) * Height, OpaqueAlpha) {}
+constexpr std::size_t PixelCount = static_cast<std::size_t>(Canvas::Width) * Canvas::Height;
+
+Canvas::Canvas() : own_(PixelCount, OpaqueAlpha), frame_(own_.data()) {}
+
+Canvas::Canvas(const Canvas& other)
+    : own_(other.pixels(), other.pixels() + PixelCount),
+      frame_(own_.data()),
+      clearColour_(other.clearColour_),
+      colour_(other.colour_),
+      originX_(other.originX_),
+      originY_(other.originY_),
+      clipX0_(other.clipX0_),
+      clipY0_(other.clipY0_),
+      clipX1_(other.clipX1_),
+      clipY1_(other.clipY1_) {}
+
+Canvas& Canvas::operator=(const Canvas& other) {
+    if (this != &other) {
+        const std::uint32_t* from = other.pixels();
+        clearPending_ = false;
+        std::memcpy(frame_, from, PixelCount * sizeof(std::uint32_t));
+        clearColour_ = other.clearColour_;
+        colour_ = other.colour_;
+        originX_ = other.originX_;
+        originY_ = other.originY_;
+        clipX0_ = other.clipX0_;
+        clipY0_ = other.clipY0_;
+        clipX1_ = other.clipX1_;
+        clipY1_ = other.clipY1_;
+    }
+    return *this;
+}
+
+void Canvas::moveFrame(std::uint32_t* to) {
+    if (to == nullptr) to = own_.data();
+    if (to == frame_) return;
+    // A frame about to be cleared anyway need not move.
+    if (!clearPending_) std::memcpy(to, frame_, PixelCount * sizeof(std::uint32_t));
+    frame_ = to;
+}
 
 void Canvas::resetState() {
     originX_ = 0.0f;
@@ -135,7 +175,24 @@ void Canvas::resetState() {
     colour_ = Rgb{255, 255, 255};
 }
 
-void Canvas::clear() { fillPixels(pixels_.data(), pixels_.size(), packRgb(clearColour_)); }
+void Canvas::clear() {
+    clearPending_ = true;
+    pendingClear_ = packRgb(clearColour_);
+}
+
+void Canvas::settle() const {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    fillPixels(frame_, PixelCount, pendingClear_);
+}
+
+void Canvas::settleAround(int top, int bottom) {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    fillPixels(frame_, static_cast<std::size_t>(top) * Width, pendingClear_);
+    fillPixels(frame_ + static_cast<std::size_t>(bottom) * Width, static_cast<std::size_t>(Height - bottom) * Width,
+               pendingClear_);
+}
 
 void Canvas::setViewport(int x, int y, int width, int height) {
     const std::int64_t x1 = std::int64_t{x} + width;
@@ -212,13 +269,23 @@ void Canvas::drawNearest(const CellView& cell, std::int64_t left, std::int64_t t
     int x0, x1, y0, y1;
     if (!clipRange(left, left + cell.width, clipX0_, clipX1_, x0, x1)) return;
     if (!clipRange(top, top + cell.height, clipY0_, clipY1_, y0, y1)) return;
+    // Right after a clear, a copy reaching across the whole frame fills with the clear colour only
+    // the rows it leaves uncovered.
+    const bool acrossFrame = clearPending_ && x0 == 0 && x1 == Width;
+    if (acrossFrame) {
+        settleAround(y0, y1);
+    } else {
+        settle();
+    }
     for (int y = y0; y < y1; ++y) {
         const Span s = cell.span(y - top);
         const std::int64_t a = std::max<std::int64_t>(x0, left + s.first);
         const std::int64_t b = std::min<std::int64_t>(x1, left + s.end);
+        std::uint32_t* row = frame_ + static_cast<std::size_t>(y) * Width;
+        if (acrossFrame && !(a == 0 && b == Width && (s.solid || s.flat))) fillPixels(row, Width, pendingClear_);
         if (a >= b) continue;
         const std::uint32_t* from = cell.row(y - top) + (a - left);
-        std::uint32_t* to = pixels_.data() + static_cast<std::size_t>(y) * Width + a;
+        std::uint32_t* to = row + a;
         const auto count = static_cast<std::size_t>(b - a);
         if (s.flat) {
             fillPixels(to, count, from[0] | OpaqueAlpha);
@@ -236,6 +303,7 @@ void Canvas::drawNearest(const CellView& cell, std::int64_t left, std::int64_t t
 // Filtered, fractional across, whole down (the drifting cloud layers): each destination pixel mixes
 // the source pixel under it and its left neighbour with the same two weights throughout the copy.
 void Canvas::drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top) {
+    settle();
     int x0, x1, y0, y1;
     // One pixel wider than the cell: the last column holds the right-most source pixel's overhang.
     if (!clipRange(left.base, left.base + cell.width + 1, clipX0_, clipX1_, x0, x1)) return;
@@ -247,7 +315,7 @@ void Canvas::drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top)
         const Span s = cell.span(y - top);
         if (s.first >= s.end) continue;
         const std::uint32_t* row = cell.row(y - top);
-        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * Width;
+        std::uint32_t* out = frame_ + static_cast<std::size_t>(y) * Width;
         // Columns lo and hi see one sample each: the row's first and last opaque candidates.
         const std::int64_t lo = left.base + s.first;
         const std::int64_t hi = left.base + s.end;
@@ -276,6 +344,7 @@ void Canvas::drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top)
 // Filtered and fractional down (sprites, the hook): the general four-sample case. The two source
 // rows are copied into buffers with a transparent pixel at each end, so no sample needs a bounds test.
 void Canvas::drawBlend(const CellView& cell, Fixed left, Fixed top) {
+    settle();
     int x0, x1, y0, y1;
     if (!clipRange(left.base, left.base + cell.width + 1, clipX0_, clipX1_, x0, x1)) return;
     if (!clipRange(top.base, top.base + cell.height + 1, clipY0_, clipY1_, y0, y1)) return;
@@ -310,7 +379,7 @@ void Canvas::drawBlend(const CellView& cell, Fixed left, Fixed top) {
         if (first >= end) continue;
         const int a = static_cast<int>(std::max<std::int64_t>(x0, left.base + first));
         const int b = static_cast<int>(std::min<std::int64_t>(x1, left.base + end + 1));
-        std::uint32_t* out = pixels_.data() + static_cast<std::size_t>(y) * Width;
+        std::uint32_t* out = frame_ + static_cast<std::size_t>(y) * Width;
         for (int x = a; x < b; ++x) {
             // Padded index of the sample left of the destination pixel's centre.
             const auto i = static_cast<std::size_t>(x - left.base);
@@ -338,6 +407,7 @@ void Canvas::drawBlend(const CellView& cell, Fixed left, Fixed top) {
 }
 
 void Canvas::fillRect(float x, float y, float width, float height) {
+    settle();
     const double left = static_cast<double>(x) + originX_;
     const double top = static_cast<double>(y) + originY_;
     const double right = left + width;
@@ -350,12 +420,13 @@ void Canvas::fillRect(float x, float y, float width, float height) {
     if (!clipRange(firstCovered(top), firstCovered(bottom), clipY0_, clipY1_, y0, y1)) return;
     const std::uint32_t c = packRgb(colour_);
     for (int yy = y0; yy < y1; ++yy) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(yy) * Width;
+        std::uint32_t* row = frame_ + static_cast<std::size_t>(yy) * Width;
         fillPixels(row + x0, static_cast<std::size_t>(x1 - x0), c);
     }
 }
 
 void Canvas::drawLine(float x1, float y1, float x2, float y2) {
+    settle();
     const double coords[4] = {static_cast<double>(x1) + originX_, static_cast<double>(y1) + originY_,
                               static_cast<double>(x2) + originX_, static_cast<double>(y2) + originY_};
     std::int64_t p[4];
@@ -396,11 +467,12 @@ void Canvas::drawLine(float x1, float y1, float x2, float y2) {
         if (minor < minorLo || minor >= minorHi) continue;
         const std::int64_t px = acrossMajor ? major : minor;
         const std::int64_t py = acrossMajor ? minor : major;
-        pixels_[static_cast<std::size_t>(py) * Width + static_cast<std::size_t>(px)] = c;
+        frame_[static_cast<std::size_t>(py) * Width + static_cast<std::size_t>(px)] = c;
     }
 }
 
 void Canvas::drawText(float x, float y, std::string_view text) {
+    settle();
     const double left = static_cast<double>(x) + originX_;
     const double top = static_cast<double>(y) + originY_;
     if (std::isnan(left) || std::isnan(top)) return;
@@ -418,7 +490,7 @@ void Canvas::drawText(float x, float y, std::string_view text) {
         for (int yy = y0; yy < y1; ++yy) {
             const unsigned bits = glyph[static_cast<std::size_t>(yy - gy)];
             if (bits == 0) continue;
-            std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(yy) * Width;
+            std::uint32_t* row = frame_ + static_cast<std::size_t>(yy) * Width;
             for (int xx = x0; xx < x1; ++xx) {
                 if (bits & (0x80u >> (xx - gx))) row[xx] = c;
             }
@@ -427,8 +499,9 @@ void Canvas::drawText(float x, float y, std::string_view text) {
 }
 
 std::uint64_t Canvas::hash() const {
+    settle();
     std::uint64_t h = 14695981039346656037ull;
-    for (const std::uint32_t p : pixels_) {
+    for (const std::uint32_t p : std::span(frame_, PixelCount)) {
         for (int shift = 0; shift < 32; shift += 8) {
             h ^= (p >> shift) & 0xFFu;
             h *= 1099511628211ull;

@@ -27,12 +27,17 @@ public:
     static constexpr int Height = 320;
 
     Canvas();
+    // A copy has a frame of its own, whatever memory the original draws into.
+    Canvas(const Canvas& other);
+    Canvas& operator=(const Canvas& other);
 
     // Origin (0, 0), viewport the whole frame, drawing colour white.
     void resetState();
 
     void setClearColour(Rgb colour) { clearColour_ = colour; }
-    // Fills the whole frame with the clear colour; the viewport does not limit it.
+    // Fills the whole frame with the clear colour; the viewport does not limit it. The fill itself
+    // waits for the next drawing or reading of pixels, and a picture that then covers whole rows
+    // edge to edge (the sky) skips filling them: the result is the same, a frame's worth of writes fewer.
     void clear();
     void setColour(Rgb colour) { colour_ = colour; }
     Rgb colour() const { return colour_; }
@@ -64,8 +69,19 @@ public:
     void drawText(float x, float y, std::string_view text);
 
     // 0xFFRRGGBB.
-    std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * Width + x]; }
-    const std::uint32_t* pixels() const { return pixels_.data(); }
+    std::uint32_t pixel(int x, int y) const {
+        settle();
+        return frame_[static_cast<std::size_t>(y) * Width + x];
+    }
+    const std::uint32_t* pixels() const {
+        settle();
+        return frame_;
+    }
+    // Where the frame is drawn: into width * height packed pixels elsewhere (a window's own pixels,
+    // saving a copy a pass), or back into the canvas's own memory when null. The frame so far moves
+    // with it. The memory must stay valid until the canvas is moved off it again.
+    void moveFrame(std::uint32_t* to);
+    bool drawsElsewhere() const { return frame_ != own_.data(); }
     // FNV-1a (64-bit) over the frame's pixels, row by row, each pixel's bytes lowest first:
     // a fingerprint for replayed runs.
     std::uint64_t hash() const;
@@ -87,7 +103,16 @@ private:
     void drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top);
     void drawBlend(const CellView& cell, Fixed left, Fixed top);
 
-    std::vector<std::uint32_t> pixels_;
+    // Carries out a pending clear.
+    void settle() const;
+    // A pending clear, when a picture covers rows [top, bottom) of the frame edge to edge: fills
+    // only the rest.
+    void settleAround(int top, int bottom);
+
+    std::vector<std::uint32_t> own_;
+    std::uint32_t* frame_;
+    mutable bool clearPending_ = false;
+    std::uint32_t pendingClear_ = 0;
     Rgb clearColour_{0, 0, 0};
     Rgb colour_{255, 255, 255};
     float originX_ = 0.0f, originY_ = 0.0f;

@@ -230,6 +230,7 @@ void SdlPlatform::openAudio() {
 }
 
 void SdlPlatform::closeWindow() {
+    leaveWindowPixels();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     surfaceKey_ = {};
@@ -244,6 +245,15 @@ void SdlPlatform::present() {
 
 void SdlPlatform::blitFrame() {
     if (window_ == nullptr) return;
+    if (drawingInWindow_) {
+        // The frame is in the window's pixels already: only show it. A window that has changed size
+        // since gets new pixels the next time its surface is asked for, so the frame is taken out
+        // of the old ones first (SDL keeps them until then).
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (width == drawnWidth_ && height == drawnHeight_ && SDL_UpdateWindowSurface(window_) == 0) return;
+        leaveWindowPixels();
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after every resize
     if (surface == nullptr) return;
     const Letterbox box = Letterbox::fit(surface->w, surface->h);
@@ -275,7 +285,21 @@ void SdlPlatform::blitFrame() {
         SDL_BlitScaled(source, nullptr, surface, &target);
         SDL_FreeSurface(source);
     }
-    SDL_UpdateWindowSurface(window_);
+    // Showing the frame waits until the window system has taken the pixels, so from here on they
+    // are free to draw into. At 1:1 in the canvas's own layout, the next frames are drawn there.
+    if (SDL_UpdateWindowSurface(window_) != 0) return;
+    if (box.scale == 1 && surface->w == Canvas::Width && surface->h == Canvas::Height &&
+        surface->pitch == Canvas::Width * 4 && sameLayoutAsCanvas(*surface->format) && !SDL_MUSTLOCK(surface)) {
+        SDL_GetWindowSize(window_, &drawnWidth_, &drawnHeight_);
+        canvas_.moveFrame(static_cast<std::uint32_t*>(surface->pixels));
+        drawingInWindow_ = true;
+    }
+}
+
+void SdlPlatform::leaveWindowPixels() {
+    if (!drawingInWindow_) return;
+    canvas_.moveFrame(nullptr);
+    drawingInWindow_ = false;
 }
 
 // --- Sound -----------------------------------------------------------------------------

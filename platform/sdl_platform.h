@@ -84,6 +84,8 @@ private:
 
     void openAudio();
     void blitFrame();
+    // Takes the frame back into the canvas's own memory before the window's pixels go away.
+    void leaveWindowPixels();
     Letterbox windowLetterbox() const;
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
@@ -107,6 +109,10 @@ private:
     double lastPumpMs_ = -1.0e9;  // when the window system was last asked for its events
 
     SurfaceKey surfaceKey_;
+    // While the window is exactly the frame's size, the canvas draws straight into the window's
+    // pixels (no copy a pass); this is the window size that held when it moved there.
+    bool drawingInWindow_ = false;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
     std::vector<std::uint32_t> converted_;  // the frame in the window's own pixel format, when it differs
     std::chrono::steady_clock::time_point clockStart_;
     FrameTimer timer_;

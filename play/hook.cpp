@@ -156,8 +156,7 @@ void flyHook(Game& game) {
     }
 
     // Every ledge is tested, even after a catch, against the hook's latest position.
-    forEachRecord<Ledge>(game.ledgeList, [&](Ledge& ledge) {
-        if (!ledgeVisible(game, ledge)) return;
+    forEachLedgeInView(game.ledgeList, game.scroll, [&](Ledge& ledge) {
         if (rectsOverlap(ledge.x, ledge.y, ledgeWidth(ledge), BrickHeight, truncToInt(hook.x - 4.0f),
                          truncToInt(hook.y - 3.0f), 8, 6)) {
             catchLedge(game, ledge);

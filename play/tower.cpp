@@ -31,8 +31,7 @@ bool ledgeVisible(const Game& game, const Ledge& ledge) {
 
 void drawTower(Game& game) {
     platform::Canvas& canvas = game.platform.canvas();
-    forEachRecord<Ledge>(game.ledgeList, [&](Ledge& ledge) {
-        if (!ledgeVisible(game, ledge)) return;
+    forEachLedgeInView(game.ledgeList, game.scroll, [&](Ledge& ledge) {
         for (std::int32_t b = 0; b <= ledge.lastBrick; ++b) {
             canvas.drawPicture(*game.assets.brick, 0, static_cast<float>(ledge.x + BrickWidth * b),
                                static_cast<float>(ledge.y));

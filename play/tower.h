@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "support/record_list.h"
 
@@ -28,3 +29,18 @@ void clearTower(Game& game);
 void drawTower(Game& game);
 // In view or within a brick's height above it: -18 - scroll <= y <= 320 - scroll.
 bool ledgeVisible(const Game& game, const Ledge& ledge);
+
+// Visits, bottom up, the ledges that ledgeVisible accepts at this scroll. The tower is built
+// climbing (each ledge above the one before), so those are one stretch of the list and the walk
+// ends at the first ledge above the view instead of running on through the rest of the tower.
+template <class Visit>
+void forEachLedgeInView(const RecordList& ledges, std::int32_t scroll, Visit visit) {
+    RecordWalker walker = ledges.walk();
+    while (walker.hasNext()) {
+        const std::shared_ptr<ListedRecord> record = walker.takeNext();
+        if (!record) continue;
+        Ledge& ledge = static_cast<Ledge&>(*record);
+        if (ledge.y < -BrickHeight - scroll) return;  // above the view, and so is every later one
+        if (ledge.y <= 320 - scroll) visit(ledge);
+    }
+}

@@ -34,6 +34,8 @@ const std::map<char, std::uint32_t> Palette = {
     {'a', 0x112233u}, {'b', 0x445566u}, {'c', 0x778899u}, {'d', 0xAABBCCu}, {'e', 0xDDEEFFu}, {'f', 0x0F1E2Du},
 };
 
+const std::vector<std::string> Sample3x2 = {"RGB", "abc"};
+
 // A canvas cleared to a colour that no test picture holds nor mixes to, so untouched pixels are easy to tell.
 Canvas freshCanvas() {
     Canvas c;
@@ -144,6 +146,107 @@ TEST(CanvasState, ClearFillsTheWholeFrameWhateverTheViewport) {
     }
 }
 
+// A wide picture: full-frame width, opaque rows, flat rows and one row with a hole. Drawn right
+// after a clear, each case must give exactly what drawing after a finished fill gives.
+TEST(CanvasState, DrawingRightAfterAClearMatchesAFinishedClear) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 40; ++y) {
+        std::string row(Canvas::Width, y % 3 == 0 ? 'a' : 'b');
+        if (y % 3 == 1) row[static_cast<std::size_t>(y * 5 % Canvas::Width)] = 'R';  // not flat
+        if (y == 17) row[100] = '.';                                               // a hole
+        rows.push_back(row);
+    }
+    const Picture wide = fixtures::pictureFromRows(rows, Palette, true);
+    const Picture narrow = fixtures::pictureFromRows(Sample3x2, Palette, false);
+    struct Case {
+        const char* name;
+        const Picture* picture;
+        float x, y;
+        int vx, vy, vw, vh;  // viewport
+    };
+    const Case cases[] = {
+        {"covering rows in the middle", &wide, 0, 100, 0, 0, 240, 320},
+        {"hanging off the top", &wide, 0, -25, 0, 0, 240, 320},
+        {"hanging off the bottom", &wide, 0, 300, 0, 0, 240, 320},
+        {"wider than the frame", &wide, -0.25f, 50, 0, 0, 240, 320},
+        {"one pixel short on the left", &wide, 1, 50, 0, 0, 240, 320},
+        {"clipped by a narrower viewport", &wide, 0, 50, 10, 0, 200, 320},
+        {"clipped by a shorter viewport", &wide, 0, 50, 0, 60, 240, 10},
+        {"fractional rows blend", &wide, 0, 50.5f, 0, 0, 240, 320},
+        {"a small picture", &narrow, 7, 9, 0, 0, 240, 320},
+        {"wholly off screen", &wide, 0, 400, 0, 0, 240, 320},
+    };
+    for (const auto& k : cases) {
+        Canvas lazy = freshCanvas();
+        Canvas eager = freshCanvas();
+        for (Canvas* c : {&lazy, &eager}) {
+            c->setColour(Rgb{255, 255, 0});
+            c->fillRect(0, 0, 240, 320);  // something for the clear to replace
+            c->setClearColour(Rgb{10, 76, 117});
+            c->clear();
+        }
+        ASSERT_EQ(eager.pixel(0, 0), 0xFF0A4C75u);  // reading finishes the clear before any drawing
+        for (Canvas* c : {&lazy, &eager}) {
+            c->setClearColour(Rgb{1, 2, 3});  // too late: the clear already chose its colour
+            c->setViewport(k.vx, k.vy, k.vw, k.vh);
+            c->drawPicture(*k.picture, 0, k.x, k.y);
+        }
+        EXPECT_EQ(frameOf(lazy), frameOf(eager)) << k.name << firstDifferences(frameOf(lazy), frameOf(eager));
+    }
+}
+
+TEST(CanvasState, EveryKindOfDrawingAfterAClearStartsFromTheClearedFrame) {
+    const Picture narrow = fixtures::pictureFromRows(Sample3x2, Palette, true);
+    const std::vector<std::pair<const char*, void (*)(Canvas&, const Picture&)>> draws = {
+        {"rectangle", [](Canvas& c, const Picture&) { c.fillRect(3, 4, 5, 6); }},
+        {"line", [](Canvas& c, const Picture&) { c.drawLine(0, 0, 50, 20); }},
+        {"text", [](Canvas& c, const Picture&) { c.drawText(10, 10, "SKY"); }},
+        {"blend across", [](Canvas& c, const Picture& p) { c.drawPicture(p, 0, 5.5f, 5); }},
+        {"blend", [](Canvas& c, const Picture& p) { c.drawPicture(p, 0, 5.5f, 5.5f); }},
+        {"tiles", [](Canvas& c, const Picture& p) {
+             c.setViewport(0, 0, 100, 100);
+             c.tilePicture(p, 0, 0.5f, 0);
+         }},
+        {"nothing", [](Canvas&, const Picture&) {}},
+    };
+    for (const auto& [name, draw] : draws) {
+        Canvas lazy = freshCanvas();
+        Canvas eager = freshCanvas();
+        lazy.clear();
+        eager.clear();
+        (void)eager.pixels();
+        draw(lazy, narrow);
+        draw(eager, narrow);
+        EXPECT_EQ(lazy.hash(), eager.hash()) << name;
+        EXPECT_EQ(lazy.pixel(200, 300), Backdrop) << name;
+    }
+}
+
+TEST(CanvasState, TheFrameMovesWithItsPixelsAndCopiesKeepTheirOwn) {
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(Canvas::Width) * Canvas::Height, 0u);
+    Canvas c = freshCanvas();
+    c.setColour(Rgb{255, 0, 0});
+    c.fillRect(10, 10, 20, 20);
+    const auto before = frameOf(c);
+
+    c.moveFrame(window.data());
+    EXPECT_TRUE(c.drawsElsewhere());
+    EXPECT_EQ(c.pixels(), window.data());
+    EXPECT_EQ(window, before);  // carried over
+    c.fillRect(50, 50, 1, 1);
+    EXPECT_EQ(at(window, 50, 50), 0xFFFF0000u);  // drawn in place
+
+    const Canvas copy = c;  // a copy draws into memory of its own
+    EXPECT_FALSE(copy.drawsElsewhere());
+    EXPECT_EQ(frameOf(copy), window);
+
+    c.clear();  // a clear pending while the frame moves still happens, in the new place
+    c.moveFrame(nullptr);
+    EXPECT_FALSE(c.drawsElsewhere());
+    EXPECT_EQ(c.pixel(50, 50), Backdrop);
+    EXPECT_EQ(at(window, 50, 50), 0xFFFF0000u);  // the memory left behind is not touched
+}
+
 TEST(CanvasState, ViewportIsCutToTheFrame) {
     struct Case {
         int x, y, w, h;
@@ -179,8 +282,6 @@ TEST(CanvasState, ViewportIsCutToTheFrame) {
 }
 
 // --- Pictures --------------------------------------------------------------------------------
-
-const std::vector<std::string> Sample3x2 = {"RGB", "abc"};
 
 TEST(CanvasPicture, LandsAtPositionLessHandlePlusOrigin) {
     struct Case {

@@ -182,6 +182,57 @@ TEST(SdlWindow, PresentScalesTheFrameIntoTheMiddleOfTheWindow) {
         EXPECT_EQ(colourAt(x, y), (Colour{0, 0, 0})) << x << "," << y;
 }
 
+// At 1:1 the frame is drawn straight into the window's pixels; a resize takes it back out, whole,
+// before those pixels go away, and a return to 1:1 draws in the window again.
+TEST(SdlWindow, AtOneToOneTheFrameIsDrawnInTheWindowItselfAndSurvivesResizes) {
+    DummyDevices devices;
+    SdlPlatform p;
+    p.openWindow(240, 320, 60);
+    ASSERT_NE(p.sdlWindow(), nullptr);
+    auto drawFrame = [&](platform::Rgb sky) {
+        p.canvas().setClearColour(sky);
+        p.canvas().clear();
+        p.canvas().setColour({255, 200, 0});
+        p.canvas().fillRect(0, 0, 1, 1);  // the top-left pixel
+    };
+    auto windowPixel = [&](int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(p.sdlWindow());
+        std::uint32_t value = 0;
+        std::memcpy(&value, static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+        return value & 0xFFFFFFu;
+    };
+    drawFrame({10, 76, 117});
+    p.present();
+    ASSERT_TRUE(p.canvas().drawsElsewhere());
+    EXPECT_EQ(p.canvas().pixels(), SDL_GetWindowSurface(p.sdlWindow())->pixels);
+
+    drawFrame({1, 2, 3});
+    EXPECT_EQ(windowPixel(5, 5), 0x010203u);  // drawn in place, before presenting
+    p.present();
+    EXPECT_EQ(windowPixel(0, 0), 0xFFC800u);
+
+    // Enlarged after drawing: the frame leaves the old pixels whole and is shown scaled.
+    drawFrame({4, 5, 6});
+    SDL_SetWindowSize(p.sdlWindow(), 480, 640);
+    p.present();
+    EXPECT_FALSE(p.canvas().drawsElsewhere());
+    EXPECT_EQ(p.canvas().pixel(5, 5), 0xFF040506u);
+    EXPECT_EQ(windowPixel(1, 1), 0xFFC800u);
+    EXPECT_EQ(windowPixel(2, 2), 0x040506u);
+    EXPECT_EQ(windowPixel(479, 639), 0x040506u);
+
+    SDL_SetWindowSize(p.sdlWindow(), 240, 320);
+    drawFrame({7, 8, 9});
+    p.present();
+    EXPECT_TRUE(p.canvas().drawsElsewhere());
+    EXPECT_EQ(windowPixel(239, 319), 0x070809u);
+
+    // Closing the window hands the frame back to the canvas first.
+    p.closeWindow();
+    EXPECT_FALSE(p.canvas().drawsElsewhere());
+    EXPECT_EQ(p.canvas().pixel(239, 319), 0xFF070809u);
+}
+
 // --- Input -------------------------------------------------------------------------------------
 
 void pushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {

@@ -33,6 +33,23 @@ TEST(Tower, TiersSetHeightAndBricks) {
     }
 }
 
+// Drawing and catching walk only the stretch of the list in view: that needs a tower built
+// climbing, and must visit exactly the ledges the visibility band holds, at any scroll.
+TEST(Tower, TheWalkInViewVisitsExactlyTheLedgesInTheBand) {
+    TestGame g;
+    const auto all = ledges(g.game);
+    for (std::size_t i = 1; i < all.size(); ++i) ASSERT_LT(all[i].y, all[i - 1].y) << "ledge " << i;
+    for (const int scroll : {-500, 0, 150, 168, 169, 504, 6036, 6054, 6200, 16956, 26036, 26054, 26055, 40000}) {
+        g.game.scroll = scroll;
+        std::vector<int> expected, visited;
+        for (const Ledge& ledge : all) {
+            if (ledgeVisible(g.game, ledge)) expected.push_back(ledge.index);
+        }
+        forEachLedgeInView(g.game.ledgeList, scroll, [&](Ledge& ledge) { visited.push_back(ledge.index); });
+        EXPECT_EQ(visited, expected) << "scroll " << scroll;
+    }
+}
+
 TEST(Tower, EveryPositionOfATierOccursAndNoLedgeLeavesTheShaft) {
     TestGame g;
     std::map<int, std::set<int>> xsByTier;

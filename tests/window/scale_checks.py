@@ -1,7 +1,7 @@
 """scale_checks.py -- an enlarged window shows the game scaled by a whole factor, centred on black, and still aims true.
 
   scaled-window   the window is resized to exactly twice the game's size, to a size that fits twice
-                  with wide black bars, and to one that fits three times: the picture is the game's
+                  with wide black bars, to one that fits three times and back to 1:1: the picture is the game's
                   own, every game pixel a flat square of scale x scale, centred with black around it,
                   and a pointer put over a game point aims the marker exactly as at 1:1
 """
@@ -10,8 +10,9 @@ from harness import NotYet, wait_for
 import view
 from view import HEIGHT, RED, WIDTH
 
-# Window sizes to try: exact double, double with bars on all sides, triple with a narrow border.
-SIZES = [(480, 640), (700, 660), (760, 1000)]
+# Window sizes to try: exact double, double with bars on all sides, triple with a narrow border, and
+# back to 1:1 (where the game draws straight into the window's own pixels again).
+SIZES = [(480, 640), (700, 660), (760, 1000), (WIDTH, HEIGHT)]
 # Parts of the picture that stay the same between runs whatever the pointer does and whichever of
 # the title and results screens shows: the score lines' corner, the sky right of the screens' art
 # and the sky band above the clouds. (x0, y0, x1, y1), x1 and y1 exclusive.
