@@ -2,6 +2,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -39,6 +40,17 @@ void fillPixels(std::uint32_t* to, std::size_t count, std::uint32_t value) {
     } else {
         std::fill(to, to + count, value);
     }
+}
+
+// A row that repeats every period pixels (a divisor of the block): to[i] = from[i % period]. Built
+// once into a block and copied out, the row's own pixels are read only for the block.
+constexpr std::size_t PatternBlock = 16;
+void fillPattern(std::uint32_t* to, std::size_t count, const std::uint32_t* from, int period) {
+    std::uint32_t block[PatternBlock];
+    for (std::size_t j = 0; j < PatternBlock; ++j) block[j] = from[j % static_cast<std::size_t>(period)];
+    std::size_t i = 0;
+    for (; i + PatternBlock <= count; i += PatternBlock) std::memcpy(to + i, block, sizeof block);
+    std::memcpy(to + i, block, (count - i) * sizeof(std::uint32_t));
 }
 
 // The row loops below are plain integer code that the compiler vectorises; built once more for AVX2
@@ -117,10 +129,12 @@ struct Canvas::CellView {
 
     const std::uint32_t* row(std::int64_t y) const { return pixels + y * width; }
     Span span(std::int64_t y) const {
-        if (spans == nullptr) return Span{0, width, opaque, false};
+        if (spans == nullptr) return Span{0, width, opaque, false, 0};
         const RowSpan& s = spans[y];
         const int end = std::min<int>(s.end, width);  // a hand-made span never reads past the row
-        return Span{std::min<int>(s.first, end), end, s.solid, s.flat};
+        // A period is only trusted over the whole row it was found in.
+        const int period = end == s.end ? s.period : 0;
+        return Span{std::min<int>(s.first, end), end, s.solid, s.flat, period};
     }
 };
 
@@ -242,6 +256,61 @@ void Canvas::tilePicture(const Picture& picture, int cell, float anchorX, float 
     }
 }
 
+bool Canvas::layerCoversRow(const TileLayer& layer, int y) const {
+    const Picture& picture = *layer.picture;
+    const int w = picture.cellWidth;
+    const int h = picture.cellHeight;
+    if (w <= 0 || h <= 0 || layer.cell < 0 || layer.cell >= picture.cellCount()) return false;
+    const auto index = static_cast<std::size_t>(layer.cell);
+    if (picture.cells[index].size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return false;
+    if (picture.rowSpans.size() != picture.cells.size() || picture.rowSpans[index].size() != static_cast<std::size_t>(h))
+        return false;
+    const double ax = static_cast<double>(layer.anchorX) + originX_;
+    const double ay = static_cast<double>(layer.anchorY) + originY_;
+    if (!std::isfinite(ax) || !std::isfinite(ay)) return false;
+    // Rows at a fraction down blend two source rows: left to be drawn. Across, a fraction does not
+    // matter: neighbouring copies of a full-width opaque row meet without a gap (each seam pixel is
+    // taken by whichever copy weighs at least one half there).
+    const Fixed fy = resolve(std::fmod(ay, h));
+    if (fy.frac != 0) return false;
+    const std::int64_t sourceRow = ((y - fy.base) % h + h) % h;
+    const RowSpan& span = picture.rowSpans[index][static_cast<std::size_t>(sourceRow)];
+    return span.solid && span.first == 0 && span.end == w;
+}
+
+void Canvas::tileLayers(std::span<const TileLayer> layers) {
+    if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+    // For each row of the viewport, the last layer that covers it: earlier layers need not draw it.
+    std::array<int, Height> lastCover;
+    lastCover.fill(-1);
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        if (layers[k].picture == nullptr) continue;
+        for (int y = clipY0_; y < clipY1_; ++y) {
+            if (layerCoversRow(layers[k], y)) lastCover[static_cast<std::size_t>(y)] = static_cast<int>(k);
+        }
+    }
+    const int top = clipY0_, bottom = clipY1_;
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        if (layers[k].picture == nullptr) continue;
+        const auto shown = [&](int y) { return lastCover[static_cast<std::size_t>(y)] <= static_cast<int>(k); };
+        // Each run of rows left showing is tiled with the viewport cut down to it.
+        for (int y = top; y < bottom;) {
+            if (!shown(y)) {
+                ++y;
+                continue;
+            }
+            int end = y + 1;
+            while (end < bottom && shown(end)) ++end;
+            clipY0_ = y;
+            clipY1_ = end;
+            tilePicture(*layers[k].picture, layers[k].cell, layers[k].anchorX, layers[k].anchorY);
+            y = end;
+        }
+    }
+    clipY0_ = top;
+    clipY1_ = bottom;
+}
+
 void Canvas::drawCell(const Picture& picture, int cell, Fixed left, Fixed top) {
     if (cell < 0 || cell >= picture.cellCount()) return;
     const int w = picture.cellWidth;
@@ -289,6 +358,8 @@ void Canvas::drawNearest(const CellView& cell, std::int64_t left, std::int64_t t
         const auto count = static_cast<std::size_t>(b - a);
         if (s.flat) {
             fillPixels(to, count, from[0] | OpaqueAlpha);
+        } else if (s.solid && s.period > 0 && count >= PatternBlock) {
+            fillPattern(to, count, from, s.period);
         } else if (s.solid) {
             std::memcpy(to, from, count * sizeof(std::uint32_t));
         } else {
@@ -358,7 +429,7 @@ void Canvas::drawBlend(const CellView& cell, Fixed left, Fixed top) {
     std::uint32_t* below = scratch_.data() + padded;
     for (int y = y0; y < y1; ++y) {
         // Sample row 0 is the source row above the destination pixel's centre, row 1 the one below.
-        Span spans[2] = {{0, 0, false, false}, {0, 0, false, false}};
+        Span spans[2] = {{0, 0, false, false, 0}, {0, 0, false, false, 0}};
         std::uint32_t* buffers[2] = {above, below};
         for (int t = 0; t < 2; ++t) {
             const std::int64_t sy = y - top.base - 1 + t;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,16 @@ public:
     // Each copy is drawn exactly as drawPicture would draw it there, top row of copies first and
     // left to right, so where filtered copies meet, the later copy's edge pixel wins.
     void tilePicture(const Picture& picture, int cell, float anchorX, float anchorY);
+    // One layer for tileLayers: a cell tiled from an anchor, as tilePicture takes it.
+    struct TileLayer {
+        const Picture* picture = nullptr;
+        int cell = 0;
+        float anchorX = 0.0f, anchorY = 0.0f;
+    };
+    // Tiles each layer over the viewport in turn, giving exactly what tilePicture gives layer after
+    // layer, but leaves out the rows of a layer that a later one covers edge to edge anyway (the
+    // near banks of cloud hide much of the far ones).
+    void tileLayers(std::span<const TileLayer> layers);
     // Covers the pixels whose centres lie in [x, x + width) x [y, y + height).
     void fillRect(float x, float y, float width, float height);
     // One-pixel line between the pixels that contain the end points, both end points plotted.
@@ -95,10 +106,13 @@ private:
     struct Span {
         int first, end;
         bool solid, flat;
+        int period;
     };
     struct CellView;
     static Fixed resolve(double position);
     void drawCell(const Picture& picture, int cell, Fixed left, Fixed top);
+    // Whether tiling the layer writes an opaque pixel across the whole width of screen row y.
+    bool layerCoversRow(const TileLayer& layer, int y) const;
     void drawNearest(const CellView& cell, std::int64_t left, std::int64_t top);
     void drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top);
     void drawBlend(const CellView& cell, Fixed left, Fixed top);

@@ -89,6 +89,21 @@ DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view na
     return out;
 }
 
+namespace {
+
+// The shortest of 2, 4, 8 and 16 pixels that a run repeats every, over at least two repeats; 0 if none.
+std::uint8_t repeatOf(const std::uint32_t* run, int count) {
+    for (int period = 2; period <= 16; period *= 2) {
+        if (count < 2 * period) return 0;
+        bool repeats = true;
+        for (int x = period; x < count && repeats; ++x) repeats = run[x] == run[x - period];
+        if (repeats) return static_cast<std::uint8_t>(period);
+    }
+    return 0;
+}
+
+}  // namespace
+
 void describeCells(Picture& picture) {
     const int w = picture.cellWidth;
     const int h = picture.cellHeight;
@@ -121,8 +136,10 @@ void describeCells(Picture& picture) {
                 solid = (row[x] & OpaqueAlpha) == OpaqueAlpha;
                 flat = flat && (row[x] | OpaqueAlpha) == (row[first] | OpaqueAlpha);
             }
-            spans[static_cast<std::size_t>(y)] =
-                RowSpan{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end), solid, solid && flat};
+            std::uint8_t period = 0;
+            if (solid && !flat) period = repeatOf(row + first, end - first);
+            spans[static_cast<std::size_t>(y)] = RowSpan{static_cast<std::uint16_t>(first),
+                                                         static_cast<std::uint16_t>(end), solid, solid && flat, period};
             allOpaque = allOpaque && first == 0 && end == w && solid;
         }
         picture.cellOpaque[c] = allOpaque;

@@ -32,11 +32,14 @@ inline constexpr bool isOpaque(std::uint32_t pixel) { return pixel >= 0x80000000
 // Where the opaque pixels of one row of a cell lie: all of them within [first, end), and when solid
 // every pixel in between is opaque too (with full alpha); when flat, they are all one colour as well (bands of sky and
 // cloud are drawn as fills). first == end: the row is wholly transparent.
+// A solid row that is not flat may still repeat every few pixels (a dithered band of sky): then
+// period is that repeat (2, 4, 8 or 16) and the row is drawn as a pattern, without reading it.
 struct RowSpan {
     std::uint16_t first = 0;
     std::uint16_t end = 0;
     bool solid = false;
     bool flat = false;
+    std::uint8_t period = 0;
 };
 
 struct Picture {

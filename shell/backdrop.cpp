@@ -1,4 +1,5 @@
 // backdrop.cpp -- the sky and the five cloud layers drifting along the bottom of the window.
+#include <array>
 #include <cstdint>
 
 #include "shell/frame_loop.h"
@@ -34,10 +35,14 @@ void drawBackdrop(Game& game) {
                                                        static_cast<float>(game.cloudWidth[k]));
     }
     const std::int32_t q = game.scroll / 1000;
-    canvas.setViewport(0, StripTop, WindowWidth, StripHeight);
+    // Layer 1 first, each tiled across the strip; the canvas skips rows a nearer layer hides.
+    std::array<platform::Canvas::TileLayer, 5> layers;
     for (int k = 1; k <= 5; ++k) {
         const std::int32_t row = LayerRow[k] - game.scroll - layerRise(k, q);
-        canvas.tilePicture(*game.assets.clouds[k], 0, -game.cloudOffset[k], static_cast<float>(row));
+        layers[static_cast<std::size_t>(k - 1)] =
+            platform::Canvas::TileLayer{game.assets.clouds[k].get(), 0, -game.cloudOffset[k], static_cast<float>(row)};
     }
+    canvas.setViewport(0, StripTop, WindowWidth, StripHeight);
+    canvas.tileLayers(layers);
     canvas.setViewport(0, 0, WindowWidth, WindowHeight);
 }

@@ -479,6 +479,43 @@ TEST(CanvasPicture, EveryPathMatchesThePixelRule) {
     }
 }
 
+TEST(CanvasPicture, RepeatingRowsDrawnAsPatternsMatchThePixelRule) {
+    // Wide rows that repeat every 2, 4, 8 or 16 pixels (the dithered sky), some broken near an end,
+    // some inset, clipped at either side by the viewport or the frame, at every phase.
+    std::mt19937 rng(20261212);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const char* const colours = "RGBWKYabcdef";
+    Canvas c = freshCanvas();
+    const std::vector<std::uint32_t> blank = frameOf(c);
+    std::vector<std::uint32_t> want(blank.size());
+    for (int round = 0; round < 400; ++round) {
+        const int w = pick(16, 80), h = pick(1, 4);
+        std::vector<std::string> rows;
+        for (int y = 0; y < h; ++y) {
+            const int period = 1 << pick(1, 4);
+            std::string base;
+            for (int k = 0; k < period; ++k) base += colours[pick(0, 11)];
+            std::string row;
+            for (int x = 0; x < w; ++x) row += base[static_cast<std::size_t>(x % period)];
+            if (pick(0, 3) == 0) row[static_cast<std::size_t>(pick(0, w - 1))] = 'W';  // maybe broken
+            if (pick(0, 3) == 0) row.front() = row.back() = '.';                      // inset
+            rows.push_back(row);
+        }
+        const Picture p = fixtures::pictureFromRows(rows, Palette, pick(0, 1) != 0);
+        c.resetState();
+        c.clear();
+        const bool whole = pick(0, 1) != 0;
+        const int vx = whole ? 0 : pick(0, 40), vw = whole ? Canvas::Width : pick(10, 60);
+        c.setViewport(vx, 0, vw, Canvas::Height);
+        const float x = static_cast<float>(pick(-40, 230)), y = static_cast<float>(pick(-2, 20));
+        c.drawPicture(p, 0, x, y);
+        std::copy(blank.begin(), blank.end(), want.begin());
+        referenceDraw(want, p, 0, x, y, vx, 0, vw, Canvas::Height);
+        ASSERT_TRUE(std::memcmp(c.pixels(), want.data(), want.size() * sizeof(std::uint32_t)) == 0)
+            << "round " << round << " at " << x << "," << y << firstDifferences(frameOf(c), want);
+    }
+}
+
 // --- Tiling --------------------------------------------------------------------------------
 
 TEST(CanvasTile, RepeatsFromTheAnchorOverTheViewportOnly) {
@@ -560,6 +597,54 @@ TEST(CanvasTile, EachCopyIsDrawnAsASinglePictureWouldBe) {
             for (const auto v : frameOf(tiled)) drawn += v != Backdrop;
             EXPECT_GT(drawn, 0);
         }
+    }
+}
+
+TEST(CanvasTile, LayersGiveWhatTilingThemOneAfterAnotherGives) {
+    // Random stacks of layers whose rows are opaque edge to edge, flat, holed or empty, at whole and
+    // fractional anchors, under random viewports and origins: rows a later layer hides may be left
+    // out, and the frame must come out the same to the last pixel.
+    std::mt19937 rng(77);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto fraction = [&]() { return pick(0, 2) == 0 ? 0.0f : 0.25f * static_cast<float>(pick(0, 3)); };
+    const char* const colours = "RGBWKYabcdef";
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Picture> pictures;
+        const int count = pick(1, 5);
+        for (int k = 0; k < count; ++k) {
+            const int w = pick(2, 30), h = pick(1, 12);
+            std::vector<std::string> rows;
+            for (int y = 0; y < h; ++y) {
+                std::string row(static_cast<std::size_t>(w), '.');
+                switch (pick(0, 3)) {
+                    case 0: for (auto& ch : row) ch = colours[pick(0, 11)]; break;   // opaque edge to edge
+                    case 1: row.assign(row.size(), colours[pick(0, 11)]); break;     // flat
+                    case 2: for (auto& ch : row) ch = pick(0, 3) ? colours[pick(0, 11)] : '.'; break;
+                    default: break;                                                   // empty
+                }
+                rows.push_back(row);
+            }
+            pictures.push_back(fixtures::pictureFromRows(rows, Palette, pick(0, 3) != 0));
+        }
+        std::vector<Canvas::TileLayer> layers;
+        for (const Picture& p : pictures) {
+            layers.push_back({&p, 0, static_cast<float>(pick(-40, 40)) + fraction(),
+                              static_cast<float>(pick(-40, 40)) + (pick(0, 3) == 0 ? fraction() : 0.0f)});
+        }
+        Canvas together = freshCanvas();
+        Canvas apart = freshCanvas();
+        const float ox = static_cast<float>(pick(-5, 5)), oy = static_cast<float>(pick(-5, 5)) + fraction();
+        const int vx = pick(0, 20), vy = pick(0, 60), vw = pick(0, 240), vh = pick(0, 80);
+        for (Canvas* c : {&together, &apart}) {
+            c->setOrigin(ox, oy);
+            c->setViewport(vx, vy, vw, vh);
+        }
+        together.tileLayers(layers);
+        for (const auto& layer : layers) apart.tilePicture(*layer.picture, layer.cell, layer.anchorX, layer.anchorY);
+        ASSERT_EQ(frameOf(together), frameOf(apart))
+            << "round " << round << firstDifferences(frameOf(together), frameOf(apart));
+        EXPECT_EQ(together.viewportY(), apart.viewportY());
+        EXPECT_EQ(together.viewportHeight(), apart.viewportHeight());
     }
 }
 

@@ -261,15 +261,21 @@ TEST(PictureCut, RowSpansBoundEachRowsOpaquePixels) {
         std::string row;
         int first, end;
         bool solid, flat;
+        int period;  // of a solid row that repeats (at least twice over), drawn as a pattern
     };
     const Case cases[] = {
-        {"......", 0, 0, false, false},  // empty rows draw nothing
-        {"######", 0, 6, true, true},
-        {"##+###", 0, 6, true, false},
-        {"..##..", 2, 4, true, true},
-        {"#....#", 0, 6, false, false},
-        {".#.#+.", 1, 5, false, false},
-        {".....+", 5, 6, true, true},
+        {"......", 0, 0, false, false, 0},  // empty rows draw nothing
+        {"######", 0, 6, true, true, 0},
+        {"##+###", 0, 6, true, false, 0},
+        {"..##..", 2, 4, true, true, 0},
+        {"#....#", 0, 6, false, false, 0},
+        {".#.#+.", 1, 5, false, false, 0},
+        {".....+", 5, 6, true, true, 0},
+        {"#+#+#+", 0, 6, true, false, 2},
+        {".+#+#.", 1, 5, true, false, 2},   // the repeat is found within the span
+        {"#++#++", 0, 6, true, false, 0},   // every three: not a repeat the drawing uses
+        {"#+#+##", 0, 6, true, false, 0},   // broken at the end
+        {"#.#.#.", 0, 5, false, false, 0},  // holes are never a pattern
     };
     DecodedImage image;
     image.width = 6;
@@ -291,6 +297,7 @@ TEST(PictureCut, RowSpansBoundEachRowsOpaquePixels) {
         EXPECT_EQ(s.end, cases[y].end) << cases[y].row;
         EXPECT_EQ(s.solid, cases[y].solid) << cases[y].row;
         EXPECT_EQ(s.flat, cases[y].flat) << cases[y].row;
+        EXPECT_EQ(s.period, cases[y].period) << cases[y].row;
     }
 
     // Changing pixels by hand and describing again brings the spans and the opaque flag up to date.
