@@ -30,6 +30,11 @@ constexpr const char* WindowTitle = "Skyhook Tower";
 constexpr Uint32 EventPollMs = 10;
 constexpr Uint32 EventWaitMs = 100;
 constexpr double PumpGapMs = 1.0;
+// The mixer's buffer: 2048 frames at 44.1 kHz is 46 ms, so a sound starts within about three passes
+// of its cause. The mixer's thread wakes once a buffer, and those wake-ups are most of what sound
+// costs: at 1024 frames they came to a sixth of the whole game's CPU time while playing.
+constexpr int OutputRate = 44100;
+constexpr int OutputFrames = 2048;
 
 // The socket of the window's X connection, or -1 when the window is not on X.
 int xConnection(SDL_Window* window) {
@@ -215,7 +220,7 @@ void SdlPlatform::openAudio() {
         problem = SDL_GetError();
     } else {
         audioUp_ = true;
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (Mix_OpenAudio(OutputRate, AUDIO_S16SYS, 2, OutputFrames) != 0) {
             problem = Mix_GetError();
         } else {
             audioOpen_ = true;
