@@ -26,13 +26,15 @@ What is measured:
 
 import json
 import os
-import select
 import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "window"))
+import harness  # noqa: E402  (the window tests' X server)
 
 PERIOD_MS = 1000.0 / 60.0
 PASSES = 600
@@ -45,7 +47,7 @@ GAME_TITLE = "^Skyhook Tower$"
 BARE_TITLE = "^Skyhook bare$"
 CLICK_GAP_MS = 400            # the clicker's pace: a shot every 24 passes
 TIMED_CLICK_EVERY = 24        # the same pace for the timed game under the dummy driver
-SCREEN = "1024x1024x24"
+SCREEN = "1024x1024"
 
 
 class MeasureFailed(Exception):
@@ -134,41 +136,21 @@ def read_presents(text):
 
 # --- The private X server -------------------------------------------------------------------------
 
-class Xvfb:
+class Xvfb(harness.Xvfb):
+    """The window tests' private X server (it picks its own display number), on a screen big enough
+    for the 3x window, stopped with everything else on the way out."""
+
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            super().__init__(screen=SCREEN)
+        except harness.CheckFailed as failure:
+            raise MeasureFailed(str(failure)) from None
         LIVE.append(self.process)
-        os.close(write_end)
-        number = b""
-        end = time.monotonic() + DEADLINE_S
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                raise MeasureFailed("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.display = f":{int(number.strip())}"
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        super().stop()
         if self.process in LIVE:
             LIVE.remove(self.process)
-
-    def tool(self, *args):
-        run = subprocess.run(list(args), env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, timeout=DEADLINE_S)
-        return run.returncode, run.stdout.decode()
 
     def find_window(self, process, title):
         end = time.monotonic() + DEADLINE_S
@@ -176,7 +158,7 @@ class Xvfb:
             if process.poll() is not None:
                 raise MeasureFailed(f"{process.args[0]} ended early: {process.stderr.read().decode()!r}")
             code, out = self.tool("xdotool", "search", "--name", title)
-            ids = out.split()
+            ids = out.decode().split()
             if code == 0 and ids:
                 return ids[-1]
             time.sleep(0.05)
