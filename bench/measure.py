@@ -166,17 +166,14 @@ class Xvfb(harness.Xvfb):
 
 
 def program_env(display=None, video=None, acceleration=None):
-    env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "SKYHOOK_LOG"):
-        env.pop(name, None)
-    if display is not None:
-        env["DISPLAY"] = display
+    # The window tests' environment: no inherited display or drivers, and a dummy sound output, so the
+    # game's mixing thread keeps its work without a sound card.
+    env = harness.game_env(display=display)
+    env.pop("SDL_FRAMEBUFFER_ACCELERATION", None)
     if video is not None:
         env["SDL_VIDEODRIVER"] = video
     if acceleration is not None:
         env["SDL_FRAMEBUFFER_ACCELERATION"] = acceleration
-    # The game mixes sound on its own thread: a dummy output keeps that work without a sound card.
-    env["SDL_AUDIODRIVER"] = "dummy"
     return env
 
 

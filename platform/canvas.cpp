@@ -142,17 +142,7 @@ constexpr std::size_t PixelCount = static_cast<std::size_t>(Canvas::Width) * Can
 
 Canvas::Canvas() : own_(PixelCount, OpaqueAlpha), frame_(own_.data()) {}
 
-Canvas::Canvas(const Canvas& other)
-    : own_(other.pixels(), other.pixels() + PixelCount),
-      frame_(own_.data()),
-      clearColour_(other.clearColour_),
-      colour_(other.colour_),
-      originX_(other.originX_),
-      originY_(other.originY_),
-      clipX0_(other.clipX0_),
-      clipY0_(other.clipY0_),
-      clipX1_(other.clipX1_),
-      clipY1_(other.clipY1_) {}
+Canvas::Canvas(const Canvas& other) : Canvas() { *this = other; }
 
 Canvas& Canvas::operator=(const Canvas& other) {
     if (this != &other) {
@@ -256,26 +246,29 @@ void Canvas::tilePicture(const Picture& picture, int cell, float anchorX, float 
     }
 }
 
-bool Canvas::layerCoversRow(const TileLayer& layer, int y) const {
+void Canvas::markCoveredRows(const TileLayer& layer, int index, std::span<int, Height> lastCover) const {
+    if (layer.picture == nullptr) return;
     const Picture& picture = *layer.picture;
     const int w = picture.cellWidth;
     const int h = picture.cellHeight;
-    if (w <= 0 || h <= 0 || layer.cell < 0 || layer.cell >= picture.cellCount()) return false;
-    const auto index = static_cast<std::size_t>(layer.cell);
-    if (picture.cells[index].size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return false;
-    if (picture.rowSpans.size() != picture.cells.size() || picture.rowSpans[index].size() != static_cast<std::size_t>(h))
-        return false;
+    if (w <= 0 || h <= 0 || layer.cell < 0 || layer.cell >= picture.cellCount()) return;
+    const auto cell = static_cast<std::size_t>(layer.cell);
+    if (picture.cells[cell].size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+    if (picture.rowSpans.size() != picture.cells.size() || picture.rowSpans[cell].size() != static_cast<std::size_t>(h))
+        return;
     const double ax = static_cast<double>(layer.anchorX) + originX_;
     const double ay = static_cast<double>(layer.anchorY) + originY_;
-    if (!std::isfinite(ax) || !std::isfinite(ay)) return false;
+    if (!std::isfinite(ax) || !std::isfinite(ay)) return;
     // Rows at a fraction down blend two source rows: left to be drawn. Across, a fraction does not
     // matter: neighbouring copies of a full-width opaque row meet without a gap (each seam pixel is
     // taken by whichever copy weighs at least one half there).
     const Fixed fy = resolve(std::fmod(ay, h));
-    if (fy.frac != 0) return false;
-    const std::int64_t sourceRow = ((y - fy.base) % h + h) % h;
-    const RowSpan& span = picture.rowSpans[index][static_cast<std::size_t>(sourceRow)];
-    return span.solid && span.first == 0 && span.end == w;
+    if (fy.frac != 0) return;
+    for (int y = clipY0_; y < clipY1_; ++y) {
+        const std::int64_t sourceRow = ((y - fy.base) % h + h) % h;
+        const RowSpan& span = picture.rowSpans[cell][static_cast<std::size_t>(sourceRow)];
+        if (span.solid && span.first == 0 && span.end == w) lastCover[static_cast<std::size_t>(y)] = index;
+    }
 }
 
 void Canvas::tileLayers(std::span<const TileLayer> layers) {
@@ -283,12 +276,7 @@ void Canvas::tileLayers(std::span<const TileLayer> layers) {
     // For each row of the viewport, the last layer that covers it: earlier layers need not draw it.
     std::array<int, Height> lastCover;
     lastCover.fill(-1);
-    for (std::size_t k = 0; k < layers.size(); ++k) {
-        if (layers[k].picture == nullptr) continue;
-        for (int y = clipY0_; y < clipY1_; ++y) {
-            if (layerCoversRow(layers[k], y)) lastCover[static_cast<std::size_t>(y)] = static_cast<int>(k);
-        }
-    }
+    for (std::size_t k = 0; k < layers.size(); ++k) markCoveredRows(layers[k], static_cast<int>(k), lastCover);
     const int top = clipY0_, bottom = clipY1_;
     for (std::size_t k = 0; k < layers.size(); ++k) {
         if (layers[k].picture == nullptr) continue;

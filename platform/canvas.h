@@ -111,8 +111,9 @@ private:
     struct CellView;
     static Fixed resolve(double position);
     void drawCell(const Picture& picture, int cell, Fixed left, Fixed top);
-    // Whether tiling the layer writes an opaque pixel across the whole width of screen row y.
-    bool layerCoversRow(const TileLayer& layer, int y) const;
+    // Sets lastCover[y] to index for each viewport row y that tiling the layer fills with opaque
+    // pixels across its whole width.
+    void markCoveredRows(const TileLayer& layer, int index, std::span<int, Height> lastCover) const;
     void drawNearest(const CellView& cell, std::int64_t left, std::int64_t top);
     void drawBlendAcross(const CellView& cell, Fixed left, std::int64_t top);
     void drawBlend(const CellView& cell, Fixed left, Fixed top);

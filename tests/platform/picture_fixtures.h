@@ -40,6 +40,17 @@ inline platform::Picture pictureFromRows(const std::vector<std::string>& rows,
     return p;
 }
 
+// The message an AssetError carries, or "" when the call did not throw one.
+template <typename F>
+std::string assetErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const platform::AssetError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 // 8-bit RGB PNG of the given 0xRRGGBB pixels, row by row.
 inline std::vector<unsigned char> encodeRgbPng(int width, int height, const std::vector<std::uint32_t>& pixels) {
     std::vector<unsigned char> rgb;

@@ -21,16 +21,6 @@ using platform::Rgb;
 
 const std::string Name = "incbin::graphics/test.png";
 
-// The message an AssetError carries, or "" when the call did not throw one.
-template <typename F>
-std::string assetErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const AssetError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(PictureDecode, RgbPixelsComeBackExactly) {
     const std::vector<std::uint32_t> pixels = {0x000000, 0xFFFFFF, 0x00FFFF, 0x010000, 0x123456,
@@ -104,11 +94,11 @@ TEST(PictureDecode, FailuresNameTheFileAndGiveAReason) {
     };
     for (const auto& [what, damaged] : cases) {
         const std::vector<unsigned char>& bytes = damaged;  // a plain reference the lambda can capture
-        const std::string message = assetErrorOf([&] { platform::decodePng(bytes, Name); });
+        const std::string message = fixtures::assetErrorOf([&] { platform::decodePng(bytes, Name); });
         ASSERT_EQ(message.rfind(Name + ": ", 0), 0u) << what << ": \"" << message << "\"";
         EXPECT_GT(message.size(), Name.size() + 2) << what << ": a reason follows the name";
     }
-    const std::string boast = assetErrorOf([&] { platform::decodePng(boastful, Name); });
+    const std::string boast = fixtures::assetErrorOf([&] { platform::decodePng(boastful, Name); });
     EXPECT_NE(boast.find("claims"), std::string::npos) << boast;  // our check, not libpng's late failure
 }
 

@@ -56,15 +56,6 @@ protected:
     }
 };
 
-template <typename F>
-std::string assetErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const AssetError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 // A platform with an open window and some files registered; the byte vectors outlive it.
 struct PlatformLoad : ::testing::Test {
@@ -132,7 +123,7 @@ TEST_F(PlatformLoad, RegisteredFilesOpenUnderThePrefixOnly) {
     EXPECT_EQ(bytes.size(), 4u);
 
     for (const std::string address : {"graphics/a.png", "incbin::graphics/nope.png", "incbin::", "incbin:graphics/a.png"}) {
-        EXPECT_EQ(assetErrorOf([&] { p.openFile(address); }), address + ": no such embedded file");
+        EXPECT_EQ(fixtures::assetErrorOf([&] { p.openFile(address); }), address + ": no such embedded file");
     }
 }
 
@@ -246,7 +237,7 @@ TEST_F(PlatformLoad, PicturesThatDoNotDecodeNameTheirAddress) {
     for (const std::string address :
          {"incbin::graphics/garbage.png", "incbin::graphics/cut.png", "incbin::graphics/absent.png"}) {
         for (const bool strip : {false, true}) {
-            const std::string message = assetErrorOf([&] {
+            const std::string message = fixtures::assetErrorOf([&] {
                 if (strip) {
                     p.loadStrip(address, 4, 4, 0, 1);
                 } else {
@@ -342,11 +333,11 @@ TEST_F(PlatformLoad, SoundsThatAreNotWhole16BitMonoPcmNameTheirAddress) {
     };
     for (const auto& [what, bytes] : cases) {
         add("sounds/bad.wav", bytes);
-        const std::string message = assetErrorOf([&] { p.loadSound("incbin::sounds/bad.wav"); });
+        const std::string message = fixtures::assetErrorOf([&] { p.loadSound("incbin::sounds/bad.wav"); });
         EXPECT_EQ(message.rfind("incbin::sounds/bad.wav: ", 0), 0u) << what << ": \"" << message << "\"";
         EXPECT_GT(message.size(), std::string("incbin::sounds/bad.wav: ").size()) << what;
     }
-    EXPECT_EQ(assetErrorOf([&] { p.loadSound("incbin::sounds/absent.wav"); }),
+    EXPECT_EQ(fixtures::assetErrorOf([&] { p.loadSound("incbin::sounds/absent.wav"); }),
               "incbin::sounds/absent.wav: no such embedded file");
     EXPECT_TRUE(p.prepared.empty()) << "nothing unusable reaches the backend";
 }
