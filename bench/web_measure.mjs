@@ -1,0 +1,180 @@
+// web_measure.mjs -- measures the page's three budgets in headless Chromium and prints each beside its yardstick.
+//
+//   node bench/web_measure.mjs SITE_DIR [--repetitions N]
+//
+// SITE_DIR is the built page (./web.sh --build-only makes build-web/site). The figures:
+//   bytes        html + script + wasm, each gzip -9 as a static host would serve them, against the
+//                game's embedded pictures and sounds alone, each gzip -9               goal <= 3x
+//   first frame  navigation to performance.mark("skyhook-first-frame"), fresh browser context each
+//                time, against bench/bare_page.html showing one 240 x 320 frame        goal <= 2x
+//   pacing       share of intervals between shown frames within 1 ms of 1/60 s, taken from the
+//                animation frames that put a picture on the canvas, against the bare page's
+//                requestAnimationFrame loop                                           goal >= 0.95x
+// Medians of N repetitions (default 3), the page and the bare page taken in turn. Nothing is asserted:
+// the exit status says only whether the measurement could be taken.
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { serveFolder, startBrowser } from '../tests/page/browser.mjs';
+
+const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const PERIOD_MS = 1000 / 60;
+const PACED_WITHIN_MS = 1;
+const PACING_FRAMES = 300; // five seconds of frames
+const DEADLINE_MS = 60000;
+
+// Before the page's own scripts: note the animation frame each call runs in, and every picture put on
+// a canvas, by the timestamp of the animation frame it was put in.
+function watchFrames() {
+    const shown = [];
+    let frameTime = null;
+    window.__skyhookShownFrames = shown;
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => {
+        frameTime = time;
+        callback(time);
+    });
+    const note = () => shown.push(frameTime === null ? performance.now() : frameTime);
+    for (const name of ['putImageData', 'drawImage']) {
+        const original = CanvasRenderingContext2D.prototype[name];
+        CanvasRenderingContext2D.prototype[name] = function (...args) {
+            if (this.canvas.isConnected) note(); // a picture put on the page, not on a canvas off it
+            return original.apply(this, args);
+        };
+    }
+}
+
+const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const mid = Math.floor(sorted.length / 2);
+    return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+
+function gzipBytes(files) {
+    return files.reduce((sum, file) => sum + gzipSync(readFileSync(file), { level: 9 }).length, 0);
+}
+
+function filesIn(folder, extensions) {
+    return readdirSync(folder).filter((name) => extensions.includes(extname(name))).map((name) => join(folder, name));
+}
+
+// Milliseconds from navigation to the first frame, in a context with no cache of any earlier visit.
+async function firstFrame(browser, url) {
+    const context = await browser.createBrowserContext();
+    try {
+        const page = await context.newPage();
+        await page.setViewport({ width: 800, height: 1000 });
+        await page.goto(url, { waitUntil: 'domcontentloaded', timeout: DEADLINE_MS });
+        await page.waitForFunction(() => performance.getEntriesByName('skyhook-first-frame').length > 0,
+                                   { timeout: DEADLINE_MS, polling: 20 });
+        return await page.evaluate(() => performance.getEntriesByName('skyhook-first-frame')[0].startTime);
+    } finally {
+        await context.close();
+    }
+}
+
+// The share of intervals between shown frames that lie within 1 ms of 1/60 s, over PACING_FRAMES frames.
+async function pacing(browser, url, clickToPlay) {
+    const context = await browser.createBrowserContext();
+    try {
+        const page = await context.newPage();
+        await page.setViewport({ width: 800, height: 1000 });
+        await page.evaluateOnNewDocument(watchFrames);
+        await page.goto(url, { waitUntil: 'domcontentloaded', timeout: DEADLINE_MS });
+        await page.waitForFunction(() => window.__skyhookShownFrames.length > 30, { timeout: DEADLINE_MS });
+        if (clickToPlay) {
+            // A run in play draws more than the title screen: the climber leaps and the view climbs.
+            const box = await (await page.$('#screen')).boundingBox();
+            await page.mouse.click(box.x + box.width / 2, box.y + box.height / 3);
+        }
+        const from = await page.evaluate(() => window.__skyhookShownFrames.length);
+        await page.waitForFunction((n) => window.__skyhookShownFrames.length > n, { timeout: DEADLINE_MS },
+                                   from + PACING_FRAMES);
+        const times = await page.evaluate((n) => window.__skyhookShownFrames.slice(n), from);
+        const intervals = times.slice(1).map((t, i) => t - times[i]);
+        const paced = intervals.filter((d) => Math.abs(d - PERIOD_MS) <= PACED_WITHIN_MS).length;
+        return { within: paced / intervals.length, rate: (1000 * intervals.length) / (times.at(-1) - times[0]) };
+    } finally {
+        await context.close();
+    }
+}
+
+function line(label, value, yardstick, ratio, goal, verdict) {
+    console.log(`  ${label.padEnd(44)} ${String(value).padStart(11)} ${String(yardstick).padStart(11)} ` +
+                `${String(ratio).padStart(8)}  ${goal.padEnd(18)} ${verdict}`);
+}
+
+const verdict = (ok) => (ok ? 'met' : 'MISSED');
+
+async function main() {
+    const args = process.argv.slice(2);
+    if (args.length < 1 || args[0].startsWith('--')) {
+        console.error('usage: node bench/web_measure.mjs SITE_DIR [--repetitions N]');
+        return 2;
+    }
+    const site = resolve(args[0]);
+    const at = args.indexOf('--repetitions');
+    const repetitions = at >= 0 ? Math.max(1, Number.parseInt(args[at + 1], 10) || 1) : 3;
+    const began = Date.now();
+    console.log(`Skyhook Tower in the browser, ${repetitions} repetitions of each timed figure (medians)`);
+
+    const pageFiles = filesIn(site, ['.html', '.js', '.wasm']);
+    if (!pageFiles.some((f) => f.endsWith('.wasm'))) throw new Error(`no built page in ${site}: run ./web.sh --build-only`);
+    const pageBytes = gzipBytes(pageFiles);
+    const assetBytes = gzipBytes([...filesIn(join(SOURCE_DIR, 'graphics'), ['.png']),
+                                  ...filesIn(join(SOURCE_DIR, 'sounds'), ['.wav'])]);
+
+    const game = await serveFolder(site);
+    const bare = await serveFolder(join(SOURCE_DIR, 'bench'));
+    const chromium = await startBrowser();
+    const starts = { game: [], bare: [] };
+    const paced = { game: [], bare: [] };
+    try {
+        console.log('  ... navigation to the first frame');
+        for (let i = 0; i < Math.max(9, 3 * repetitions); i++) {
+            starts.game.push(await firstFrame(chromium.browser, game.url));
+            starts.bare.push(await firstFrame(chromium.browser, `${bare.url}bare_page.html`));
+        }
+        console.log(`  ... pacing over ${PACING_FRAMES} frames`);
+        for (let i = 0; i < repetitions; i++) {
+            paced.game.push(await pacing(chromium.browser, game.url, true));
+            paced.bare.push(await pacing(chromium.browser, `${bare.url}bare_page.html`, false));
+        }
+    } finally {
+        await chromium.close();
+        await game.close();
+        await bare.close();
+    }
+
+    console.log();
+    line('figure', 'page', 'yardstick', 'ratio', 'goal', '');
+    const bytesRatio = pageBytes / assetBytes;
+    line('bytes downloaded, gzip -9 (KB)', (pageBytes / 1000).toFixed(1), (assetBytes / 1000).toFixed(1),
+         `${bytesRatio.toFixed(2)}x`, '<= 3x the assets', verdict(bytesRatio <= 3));
+    for (const file of pageFiles) {
+        line(`  ${file.slice(site.length + 1)}`, (gzipBytes([file]) / 1000).toFixed(1), '', '', '', '');
+    }
+    const gameStart = median(starts.game);
+    const bareStart = median(starts.bare);
+    line('navigation to first frame (ms)', gameStart.toFixed(1), bareStart.toFixed(1),
+         `${(gameStart / bareStart).toFixed(2)}x`, '<= 2x bare page', verdict(gameStart / bareStart <= 2));
+    const gameWithin = median(paced.game.map((r) => r.within));
+    const bareWithin = median(paced.bare.map((r) => r.within));
+    const withinRatio = bareWithin > 0 ? gameWithin / bareWithin : 0;
+    line('frames within 1 ms of 1/60 s', `${(100 * gameWithin).toFixed(1)}%`, `${(100 * bareWithin).toFixed(1)}%`,
+         `${withinRatio.toFixed(2)}x`, '>= 0.95x bare page', verdict(withinRatio >= 0.95));
+    line('  frames shown a second', median(paced.game.map((r) => r.rate)).toFixed(3),
+         median(paced.bare.map((r) => r.rate)).toFixed(3), '', '', '');
+    console.log();
+    console.log('  every repetition, in the order taken (page / bare page):');
+    console.log(`    first frame ms: ${starts.game.map((g, i) => `${g.toFixed(1)}/${starts.bare[i].toFixed(1)}`).join(', ')}`);
+    console.log(`    paced %: ${paced.game.map((g, i) => `${(100 * g.within).toFixed(1)}/${(100 * paced.bare[i].within).toFixed(1)}`).join(', ')}`);
+    console.log(`\n  measured in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+    return 0;
+}
+
+main().then((status) => process.exit(status), (error) => {
+    console.error(`web_measure: ${error.message}`);
+    process.exit(1);
+});

@@ -1,0 +1,386 @@
+// page_checks.mjs -- what a player sees and hears in the page: the title, a run, a shot, the pause, the sound switch, scaling, the end.
+//
+//   title          the title screen's words end in column 236 and the whole picture equals, pixel for
+//                  pixel, the desktop game's headless frame of a title pass with the pointer at the same spot
+//   start-run      the first click both lets sound play and starts a run: the marker turns from red to
+//                  blue and the run's starting sound is started
+//   fire-shot      a click during a run fires the hook the pointer's way, and its two sounds start
+//   tab-pause      Tab shows the boss picture and freezes the game (Escape held meanwhile does nothing),
+//                  keeps the focus on the game, and Tab again lets the game move on
+//   sound-switch   after S no sound starts (a shot, a new run); after S again they are heard again
+//   scaled         at 2x and 3x of larger viewports the picture sits on whole pixels, centred on black,
+//                  each game pixel a flat block, and the pointer over a game pixel aims true
+//   escape-ends    Escape held ends the game, the page says so and offers to start again, which does
+// Every check also fails when the page logs an error or a warning, throws, or misses a file.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import {
+    BLUE, Font, Frame, HEIGHT, RED, WHITE, WIDTH, betweenRuns, bossScreen, climberAtRest, hookSighting, lastWordColumn,
+    markerBox, markerColour, markerPixels, pointFor,
+} from './picture.mjs';
+import { CheckFailed, NotYet, PageSession, waitFor } from './session.mjs';
+
+const ONE_TIMES = [300, 420]; // a viewport that holds the picture once, with the controls line under it
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The sound effects by length in seconds, read from the game's own files.
+function soundLengths(sourceDir) {
+    const lengths = {};
+    for (const name of readdirSync(join(sourceDir, 'sounds')).filter((n) => n.endsWith('.wav'))) {
+        const wav = readFileSync(join(sourceDir, 'sounds', name));
+        let rate = 0;
+        for (let at = 12; at + 8 <= wav.length; at += 8 + wav.readUInt32LE(at + 4) + (wav.readUInt32LE(at + 4) & 1)) {
+            const id = wav.toString('latin1', at, at + 4);
+            if (id === 'fmt ') rate = wav.readUInt32LE(at + 12);
+            if (id === 'data') lengths[name] = wav.readUInt32LE(at + 4) / 2 / rate; // 16-bit mono
+        }
+    }
+    return lengths;
+}
+
+// The names of the sounds started after the first `from` starts, told apart by their lengths.
+async function soundsSince(s, from, lengths) {
+    const starts = (await s.soundStarts()).slice(from);
+    return starts.map(({ seconds }) => {
+        const match = Object.entries(lengths).find(([, length]) => Math.abs(length - seconds) < 0.002);
+        return match ? match[0] : `an unknown sound of ${seconds.toFixed(3)} s`;
+    });
+}
+
+function gameShows(s, what, test) {
+    return waitFor(what, async () => {
+        const game = await s.game();
+        if (game instanceof NotYet) return game;
+        const verdict = test(game);
+        return verdict instanceof NotYet ? verdict : verdict ? game : new NotYet('not yet');
+    });
+}
+
+async function restingAt(s, aim) {
+    await s.pointAt(...pointFor(aim));
+    return gameShows(s, `the red marker at aim ${aim} and the climber at rest`, (g) =>
+        (markerColour(g, aim) === RED && climberAtRest(g)) ||
+        new NotYet(`marker box ${markerBox(aim)} ${markerColour(g, aim) ? 'blue' : 'not one colour'}, ` +
+                   `climber at rest: ${climberAtRest(g)}`));
+}
+
+// --- title -----------------------------------------------------------------------------------------
+
+// The desktop game's frames through the replay tool: a recorded run of nothing but the pointer at (x, y).
+class DesktopFrames {
+    constructor(replay, x, y, passes) {
+        this.replay = replay;
+        this.folder = mkdtempSync(join(tmpdir(), 'skyhook-title-'));
+        this.run = join(this.folder, 'pointer.run');
+        writeFileSync(this.run, `skyhook-run 1\nseed 1\n1 mouse ${x} ${y}\npasses ${passes}\n`);
+    }
+
+    // pass number by frame hash, first pass first
+    passesByHash() {
+        const out = execFileSync(this.replay, ['--hashes', this.run], { encoding: 'utf8', maxBuffer: 1 << 24 });
+        const passes = new Map();
+        for (const line of out.split('\n')) {
+            const match = /^(\d+) ([0-9a-f]{16})$/.exec(line);
+            if (match && !passes.has(match[2])) passes.set(match[2], Number(match[1]));
+        }
+        return passes;
+    }
+
+    frame(pass) {
+        const file = join(this.folder, `pass-${pass}.ppm`);
+        execFileSync(this.replay, ['--snapshot', this.run, String(pass), file]);
+        const ppm = readFileSync(file);
+        return new Frame(WIDTH, HEIGHT, ppm.subarray(ppm.length - WIDTH * HEIGHT * 3));
+    }
+
+    remove() {
+        rmSync(this.folder, { recursive: true, force: true });
+    }
+}
+
+// A title pass: the countdown is below zero, passes 2 to 500 of every 1000 from launch.
+const titlePass = (pass) => pass % 1000 >= 2 && pass % 1000 <= 500;
+
+// None when the game shows the title's two words right-justified in 15-character fields from x 117,
+// so that they end in column 236 with no white beyond; else what is wrong.
+function titleWordsProblem(font, game) {
+    for (const [y, word] of [[2, 'CLICK TO'], [15, 'START']]) {
+        const problem = font.textMismatch(game, 117, y, Font.rightField(word, 15), WHITE);
+        if (problem) return problem;
+    }
+    const last = lastWordColumn(game);
+    return last > 236 ? `white in column ${last}, beyond column 236` : null;
+}
+
+async function title(s, { replay, font }) {
+    const aim = 40;
+    const [x, y] = pointFor(aim);
+    await s.pointAt(x, y);
+    const game = await gameShows(s, 'the title screen, its words ending in column 236, the marker red', (g) => {
+        const problem = titleWordsProblem(font, g);
+        if (problem) return new NotYet(problem);
+        return markerColour(g, aim) === RED || new NotYet(`the marker box ${markerBox(aim)} is not red`);
+    });
+    const shownAt = await s.page.evaluate(() => performance.now() -
+        performance.getEntriesByName('skyhook-first-frame')[0].startTime);
+    console.log(`title screen shown: CLICK TO and START end in column 236 (last ink in column ${lastWordColumn(game)})`);
+
+    const desktop = new DesktopFrames(replay, x, y, 1600);
+    try {
+        const pass = desktop.passesByHash().get(game.gameHash());
+        if (pass !== undefined && titlePass(pass)) {
+            console.log(`pixel for pixel the desktop's headless title frame of pass ${pass} ` +
+                        `(the page had run ${(shownAt / 1000).toFixed(1)} s)`);
+            return;
+        }
+        // Say how it differs from the desktop frame of about the same time, and keep both to look at.
+        const guess = Math.min(500, Math.max(2, Math.round(shownAt / (1000 / 60)) + 1));
+        const expected = desktop.frame(pass ?? guess);
+        writeFileSync('page-title-desktop.png', expected.toPng());
+        writeFileSync('page-title-page.png', game.toPng());
+        const at = game.firstDifference(expected);
+        throw new CheckFailed(pass !== undefined
+            ? `the page shows the desktop's frame of pass ${pass}, which is no title pass`
+            : `the page's title frame is none of the desktop's; against its pass ${guess}, ` +
+              `${game.differingPixels(expected)} pixels differ, the first at (${at}): ` +
+              `${game.pixel(...at)} in the page, ${expected.pixel(...at)} on the desktop ` +
+              '(both kept as page-title-page.png and page-title-desktop.png)');
+    } finally {
+        desktop.remove();
+    }
+}
+
+// --- start-run, fire-shot ----------------------------------------------------------------------------
+
+async function startRun(s, { lengths }) {
+    const aim = 40; // up and to the left: the marker stays clear of the climber at rest
+    await restingAt(s, aim);
+    const before = (await s.soundStarts()).length;
+    if (before) throw new CheckFailed(`sounds started before any click: ${await soundsSince(s, 0, lengths)}`);
+    await s.click();
+    await gameShows(s, 'the blue marker', (g) => markerColour(g, aim) === BLUE);
+    await gameShows(s, 'the climber leaving her rest place', (g) =>
+        (!climberAtRest(g) && markerColour(g, aim) === BLUE) || new NotYet('climber at rest'));
+    await waitFor('the sound of a run starting', async () =>
+        (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav started'));
+    await waitFor('the audio running after the first click', async () => {
+        const states = await s.audioStates();
+        return (states.length > 0 && states.every((state) => state === 'running')) ||
+            new NotYet(`audio contexts: ${JSON.stringify(states)}`);
+    });
+    console.log(`the click started a run: marker blue, climber off, sounds ${JSON.stringify(await soundsSince(s, 0, lengths))}`);
+}
+
+// Starts a run, fires at once with the given aim and watches the hook: true once it has been seen flying
+// the pointer's way; false when this try showed too little to tell.
+async function shotTowards(s, aim, lengths) {
+    const side = aim < 90 ? -1 : 1; // which way the hook must go from the climber, who starts at x 120
+    await s.pointAt(...pointFor(aim));
+    await gameShows(s, 'the climber at rest between runs', betweenRuns);
+    await s.click();
+    await gameShows(s, 'the blue marker at the pointer\'s aim', (g) => markerColour(g, aim) === BLUE);
+    const from = (await s.soundStarts()).length;
+    await s.click();
+    const sightings = [];
+    const end = Date.now() + 2000;
+    while (Date.now() < end && sightings.length < 6) {
+        const game = await s.game();
+        const spot = game instanceof NotYet ? null : hookSighting(game);
+        if (spot) sightings.push(spot);
+        else if (sightings.length) break; // gone off the top, or caught
+    }
+    console.log(`aim ${aim}: hook seen at ${JSON.stringify(sightings.map(([x, y]) => [Math.round(x), Math.round(y)]))}`);
+    for (const [x] of sightings) {
+        if ((x - 120) * side <= 0) throw new CheckFailed(`aimed at ${aim} degrees, the hook showed at x ${x.toFixed(0)}`);
+    }
+    const moves = sightings.slice(1).map(([x], i) => x - sightings[i][0]);
+    if (moves.some((move) => move * side < -2)) throw new CheckFailed(`aimed at ${aim}, the hook turned back: ${sightings}`);
+    const flew = sightings.length >= 2 && (sightings.at(-1)[0] - sightings[0][0]) * side >= 4;
+    if (flew) {
+        await waitFor('the shot\'s sounds', async () => {
+            const names = await soundsSince(s, from, lengths);
+            return (names.includes('fire.wav') && names.includes('extend.wav')) || new NotYet(`started: ${names}`);
+        });
+        console.log(`aim ${aim}: fire.wav and extend.wav started`);
+    }
+    return flew;
+}
+
+async function fireShot(s, { lengths }) {
+    for (const aim of [75, 105]) { // steep, so the hook leaves the top long before it could reach a wall
+        await waitFor(`the hook flying at aim ${aim}`, () => shotTowards(s, aim, lengths), 60000, 200);
+    }
+}
+
+// --- tab-pause -------------------------------------------------------------------------------------
+
+async function tabPause(s, { sourceDir }) {
+    const boss = bossScreen(sourceDir);
+    await s.click();
+    await gameShows(s, 'a run', (g) => markerPixels(g, BLUE).length > 0);
+    await s.key('Tab');
+    const bossShown = (g) => {
+        const at = g.firstDifference(boss);
+        return at === null || new NotYet(`pixel (${at}) is ${g.pixel(...at)}, not ${boss.pixel(...at)}`);
+    };
+    await gameShows(s, 'the boss picture over the clear colour', bossShown);
+    const focus = await s.page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (focus !== 'screen') throw new CheckFailed(`Tab moved the focus from the game to ${JSON.stringify(focus)}`);
+    // Nothing moves while paused, and Escape is not even looked at.
+    await s.page.keyboard.down('Escape');
+    await sleep(1000);
+    const still = await s.game();
+    await s.page.keyboard.up('Escape');
+    if (still instanceof NotYet || still.firstDifference(boss) !== null) {
+        throw new CheckFailed('the boss picture did not stay still for a second');
+    }
+    if ((await s.state()) !== 'running') throw new CheckFailed(`Escape held during the pause ended the game`);
+    await s.key('Tab');
+    const back = await gameShows(s, 'the game back from the pause', (g) => g.firstDifference(boss) !== null);
+    await gameShows(s, 'the game moving again', (g) => g.firstDifference(back) !== null);
+    const after = await s.page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (after !== 'screen') throw new CheckFailed(`the second Tab moved the focus to ${JSON.stringify(after)}`);
+    console.log('Tab showed the boss picture, held still for a second under Escape, and Tab let the game go on');
+}
+
+// --- sound-switch ------------------------------------------------------------------------------------
+
+async function soundSwitch(s, { lengths }) {
+    const aim = 75;
+    await restingAt(s, aim);
+    // Sound on: a run's start is heard.
+    await s.click();
+    await waitFor('the sound of a run starting', async () =>
+        (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav yet'));
+    await gameShows(s, 'the run to end', betweenRuns);
+
+    // Sound off: neither a new run nor its shot is heard.
+    await s.key('s');
+    let from = (await s.soundStarts()).length;
+    await s.click();
+    await gameShows(s, 'a run', (g) => markerColour(g, aim) === BLUE);
+    await s.click();
+    await gameShows(s, 'the hook flying', hookSighting);
+    await sleep(1000);
+    const silent = await soundsSince(s, from, lengths);
+    if (silent.length) throw new CheckFailed(`with the sound switched off, these started: ${silent}`);
+    console.log('sound off: a run start and a shot started no sound');
+
+    // Sound on again: the next run is heard.
+    await gameShows(s, 'the run to end', betweenRuns);
+    await s.key('s');
+    from = (await s.soundStarts()).length;
+    await s.click();
+    await waitFor('the sound of a run starting with the sound back on', async () =>
+        (await soundsSince(s, from, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav yet'));
+    console.log('sound on again: the next run start was heard');
+}
+
+// --- scaled ------------------------------------------------------------------------------------------
+
+// Viewports and the whole scale each must show: exact fits would leave no room for the controls line.
+const VIEWPORTS = [
+    [600, 800, 2], // twice, with bars at the sides
+    [800, 1100, 3], // three times
+    [1000, 1200, 3], // three times with wide bars (four would not fit the height)
+    [ONE_TIMES[0], ONE_TIMES[1], 1], // and back to 1:1
+];
+
+async function scaled(s) {
+    for (const [width, height, scale] of VIEWPORTS) {
+        await s.resize(width, height);
+        await waitFor(`the picture ${scale} times in a ${width} x ${height} viewport`, async () => {
+            const box = await s.canvasBox();
+            if (box.width !== WIDTH * scale) return new NotYet(`the canvas is ${box.width} CSS pixels wide`);
+            const g = await s.game();
+            if (g instanceof NotYet) return g;
+            // Black around it: above, and beside it on every row it covers (the controls line is below).
+            const shot = s.lastShot;
+            const left = box.left;
+            const right = box.left + WIDTH * scale;
+            const centred = Math.abs(left - (width - right)) <= 1;
+            if (!centred) return new NotYet(`the picture spans x ${left} to ${right}, not centred in ${width}`);
+            for (const [x, y, p] of shot.pixels(0, 0, width, box.top + HEIGHT * scale)) {
+                const inside = x >= left && x < right && y >= box.top;
+                if (!inside && (p[0] || p[1] || p[2])) return new NotYet(`border pixel (${x}, ${y}) is ${p}, not black`);
+            }
+            return g;
+        });
+        for (const aim of [35, 145]) {
+            await s.pointAt(...pointFor(aim));
+            await gameShows(s, `the red marker for aim ${aim} at ${scale} times`, (g) => {
+                const red = markerPixels(g, RED);
+                return (markerColour(g, aim) === RED && red.length === 25) ||
+                    new NotYet(`red at ${JSON.stringify(red.slice(0, 3))}..., not just in ${markerBox(aim)}`);
+            });
+        }
+        const box = await s.canvasBox();
+        console.log(`${width} x ${height}: scaled ${scale} times at (${box.left}, ${box.top}), aims true`);
+    }
+}
+
+// --- escape-ends -----------------------------------------------------------------------------------
+
+function endedNotice(s) {
+    return s.page.evaluate(() => {
+        const ended = document.getElementById('ended');
+        const again = document.getElementById('again');
+        const shown = (element) => Boolean(element) && element.getClientRects().length > 0 &&
+            getComputedStyle(element).visibility !== 'hidden';
+        return { shown: shown(ended), text: ended ? ended.innerText.trim() : '', button: shown(again) };
+    });
+}
+
+async function escapeEnds(s) {
+    const notice = await endedNotice(s);
+    if (notice.shown) throw new CheckFailed('the page says the game has ended while it runs');
+    await s.click();
+    await gameShows(s, 'a run', (g) => markerPixels(g, BLUE).length > 0);
+    await s.page.keyboard.down('Escape');
+    await waitFor('the page to say the game has ended', async () => {
+        const state = await s.state();
+        return state === 'ended' || new NotYet(`state ${state}`);
+    });
+    await s.page.keyboard.up('Escape');
+    const ended = await endedNotice(s);
+    if (!ended.shown || !ended.button || !/ended/i.test(ended.text)) {
+        throw new CheckFailed(`the end message is not shown as it should be: ${JSON.stringify(ended)}`);
+    }
+    console.log(`ended; the page says ${JSON.stringify(ended.text)}`);
+    await s.page.click('#again');
+    await waitFor('the game running again', async () => {
+        const state = await s.state();
+        return state === 'running' || new NotYet(`state ${state}`);
+    });
+    await restingAt(s, 40);
+    if ((await endedNotice(s)).shown) throw new CheckFailed('the end message stayed after starting again');
+    console.log('started again: the title screen and the red marker are back');
+}
+
+export const SCENARIOS = {
+    title,
+    'start-run': startRun,
+    'fire-shot': fireShot,
+    'tab-pause': tabPause,
+    'sound-switch': soundSwitch,
+    scaled,
+    'escape-ends': escapeEnds,
+};
+
+// Runs one scenario in a fresh browser; on failure keeps the last screenshot beside the test.
+export async function runScenario(name, site, context) {
+    const scenario = SCENARIOS[name];
+    if (!scenario) throw new Error(`no scenario ${name}; known: ${Object.keys(SCENARIOS).join(', ')}`);
+    const s = await PageSession.open(site, ...ONE_TIMES);
+    try {
+        await scenario(s, { ...context, lengths: soundLengths(context.sourceDir) });
+        s.checkQuiet();
+    } catch (error) {
+        if (s.lastShot) writeFileSync(`page-${name}-last.png`, s.lastShot.toPng());
+        throw error;
+    } finally {
+        await s.close();
+    }
+}
