@@ -24,3 +24,11 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev li
 # What the tests need on top: GoogleTest, the asset generator, a virtual X server and the tools that drive
 # it, readelf for the hardening check, and clang with libFuzzer for the fuzz runs.
 CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick binutils clang-14 libclang-rt-14-dev llvm-14)
+
+# What the page checks and the web budgets need on top of the web build: Debian's Chromium, driven from
+# Node through the npm modules locked in tests/page/package-lock.json.
+PAGE_PACKAGES=(chromium)
+install_page_modules() {
+    command -v npm >/dev/null || install_missing npm
+    [ -d tests/page/node_modules ] || npm ci --prefix tests/page --no-audit --no-fund
+}

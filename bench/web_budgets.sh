@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# web_budgets.sh -- builds the page and measures its three budgets in headless Chromium (called by ./bench.sh).
+#
+#   bench/web_budgets.sh [--repetitions N]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/dependencies.sh
+install_missing "${PAGE_PACKAGES[@]}"
+install_page_modules
+./web.sh --build-only >/dev/null
+exec node bench/web_measure.mjs build-web/site "$@"
