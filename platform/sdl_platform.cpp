@@ -1,5 +1,6 @@
 // sdl_platform.cpp -- the real backend: SDL window and events, SDL_mixer channels, whole-pixel scaling and frame pacing.
 #include "platform/sdl_platform.h"
+#include "platform/window_platform.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -506,5 +507,11 @@ void SdlPlatform::waitTimer() {
 void SdlPlatform::log(std::string_view line) {
     if (logToStderr_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
+
+}  // namespace platform
+
+namespace platform {
+
+std::unique_ptr<Platform> makeWindowPlatform() { return std::make_unique<SdlPlatform>(); }
 
 }  // namespace platform

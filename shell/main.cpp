@@ -1,14 +1,14 @@
 // main.cpp -- Skyhook Tower: opens the real window and runs the frame loop until Escape is held.
 #include <cstdio>
 
-#include "platform/sdl_platform.h"
+#include "platform/window_platform.h"
 #include "shell/frame_loop.h"
 #include "shell/game.h"
 
 int main() {
     try {
-        platform::SdlPlatform platform;
-        Game game(platform);
+        const std::unique_ptr<platform::Platform> platform = platform::makeWindowPlatform();
+        Game game(*platform);
         runGame(game);
     } catch (const platform::Fatal& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

@@ -1,0 +1,300 @@
+// web_platform.cpp -- the browser backend: events through Emscripten's HTML5 interface, the canvas, Web Audio and animation frames through small JavaScript pieces.
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <utility>
+
+#include "platform/wave.h"
+#include "platform/window_platform.h"
+
+// --- The page side ------------------------------------------------------------------------
+
+// What the backend keeps in the page lives on Module.skyhook. Sound needs a gesture first: the
+// AudioContext is made (or resumed) in the first click or key press anywhere on the page, and that
+// event goes on to the game as usual. Escape is no gesture to a browser, so it is not asked to start sound.
+EM_JS(void, webOpen, (), {
+    const canvas = document.getElementById('screen');
+    const page = Module.skyhook || (Module.skyhook = { clips: [], channels: [], audio: null, shownFirst: false });
+    page.canvas = canvas;
+    page.draw = canvas.getContext('2d', { alpha: false });
+    if (!page.unlock) {
+        page.unlock = (event) => {
+            if (event.type === 'keydown' && event.key === 'Escape') return;
+            if (!page.audio) {
+                const Context = window.AudioContext || window.webkitAudioContext;
+                if (!Context) return;
+                page.audio = new Context();
+                window.skyhookAudio = page.audio;
+            }
+            if (page.audio.state === 'suspended') page.audio.resume();
+        };
+        for (const type of ['pointerdown', 'mousedown', 'touchend', 'keydown']) {
+            document.addEventListener(type, page.unlock, true);
+        }
+    }
+});
+
+EM_JS(void, webPutFrame, (const void* rgba, int width, int height), {
+    const page = Module.skyhook;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    page.draw.putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (!page.shownFirst) {
+        page.shownFirst = true;
+        performance.mark('skyhook-first-frame');
+    }
+    if (document.body.dataset.state !== 'running') document.body.dataset.state = 'running';
+});
+
+EM_JS(void, webMarkEnded, (), {
+    Module.skyhook.shownFirst = false;
+    document.body.dataset.state = 'ended';
+    document.dispatchEvent(new Event('skyhook-ended'));
+});
+
+// The pointer in game pixels: the canvas is scaled by a whole factor, so this lands on the pixel under it.
+EM_JS(int, webGamePixel, (double client, int horizontal), {
+    const box = Module.skyhook.canvas.getBoundingClientRect();
+    return horizontal ? Math.floor((client - box.left) * 240 / box.width)
+                      : Math.floor((client - box.top) * 320 / box.height);
+});
+
+EM_JS(void, webShowPointer, (int visible), {
+    Module.skyhook.canvas.style.cursor = visible ? 'default' : 'none';
+});
+
+// The samples go into an AudioBuffer of their own rate; the browser resamples when playing.
+EM_JS(int, webAddClip, (const void* samples, int count, int rate), {
+    const pcm = new Int16Array(HEAPU8.buffer.slice(samples, samples + count * 2));
+    const clip = new AudioBuffer({ length: count, numberOfChannels: 1, sampleRate: rate });
+    const data = new Float32Array(count);
+    for (let i = 0; i < count; ++i) data[i] = pcm[i] / 32768;
+    clip.copyToChannel(data, 0);
+    return Module.skyhook.clips.push(clip);
+});
+
+// Starts clip number clip on a free channel of channelCount; -1 when sound has not been allowed yet.
+EM_JS(int, webPlayClip, (int clip, int channelCount), {
+    const page = Module.skyhook;
+    if (!page.audio || page.audio.state !== 'running') return -1;
+    let number = 0;
+    while (number < channelCount && page.channels[number]) ++number;
+    if (number === channelCount) return -1;
+    const source = page.audio.createBufferSource();
+    source.buffer = page.clips[clip - 1];
+    source.connect(page.audio.destination);
+    source.onended = () => { if (page.channels[number] === source) page.channels[number] = null; };
+    page.channels[number] = source;
+    source.start();
+    return number;
+});
+
+// A paused channel is never resumed by the game, so pausing stops it. True when something was playing.
+EM_JS(int, webStopChannel, (int number), {
+    const page = Module.skyhook;
+    const source = page.channels[number];
+    if (!source) return 0;
+    page.channels[number] = null;
+    source.stop();
+    return 1;
+});
+
+EM_JS(void, webStopAll, (), {
+    const page = Module.skyhook;
+    if (!page) return;
+    page.channels.forEach((source) => source && source.stop());
+    page.channels = [];
+});
+
+// The game's notes go to the console's plain log when the page's address asks for them (?log), as the
+// desktop writes them only when SKYHOOK_LOG is set.
+EM_JS(void, webLog, (const char* text, int length), {
+    if (new URLSearchParams(location.search).has('log')) console.log(UTF8ToString(text, length));
+});
+
+// The next animation frame's time, with the browser free to do everything else until then.
+EM_ASYNC_JS(double, webNextFrame, (), {
+    return await new Promise((resolve) => requestAnimationFrame(resolve));
+});
+
+namespace platform {
+
+namespace {
+
+constexpr const char* Screen = "#screen";
+
+// The game's key numbering (as on the desktop): letters upper-case, digits, and the few control keys.
+int gameKeyCode(const EmscriptenKeyboardEvent& event) {
+    const char* key = event.key;
+    if (std::strlen(key) == 1) {
+        const char c = key[0];
+        if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+        if (c == ' ') return KeySpace;
+        return -1;
+    }
+    if (std::strcmp(key, "Escape") == 0) return KeyEscape;
+    if (std::strcmp(key, "Tab") == 0) return KeyTab;
+    if (std::strcmp(key, "Enter") == 0) return 13;
+    return -1;
+}
+
+// The keys the game answers to: the browser must not also move the focus, scroll or search with them.
+bool keptFromBrowser(int code) {
+    return code == KeyTab || code == KeySpace || code == KeyEscape || code == KeyM || code == KeyS;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
+    if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+    const int code = gameKeyCode(*event);
+    if (code < 0) return EM_FALSE;
+    static_cast<WebPlatform*>(self)->keyChanged(code, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat);
+    return keptFromBrowser(code) ? EM_TRUE : EM_FALSE;
+}
+
+// A press also focuses the canvas: its default action is left alone.
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void* self) {
+    static_cast<WebPlatform*>(self)->mousePressed(event->button, event->clientX, event->clientY);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void* self) {
+    static_cast<WebPlatform*>(self)->mouseMoved(event->clientX, event->clientY);
+    return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebPlatform*>(self)->focusLost();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(Canvas::Width) * Canvas::Height) {}
+
+WebPlatform::~WebPlatform() {
+    closeWindow();
+    webStopAll();
+}
+
+void WebPlatform::openWindowBackend(int, int, int) {
+    webOpen();
+    if (!listening_) listen(true);
+}
+
+void WebPlatform::closeWindow() {
+    if (!listening_) return;
+    // The next game (the page's "play again") makes a new backend: nothing may call this one after.
+    listen(false);
+    held_.clear();
+    webMarkEnded();
+}
+
+void WebPlatform::listen(bool on) {
+    void* self = on ? this : nullptr;
+    emscripten_set_keydown_callback(Screen, self, EM_FALSE, on ? onKey : nullptr);
+    emscripten_set_keyup_callback(Screen, self, EM_FALSE, on ? onKey : nullptr);
+    emscripten_set_mousedown_callback(Screen, self, EM_FALSE, on ? onMouseDown : nullptr);
+    // Over the whole page: the pointer beyond the canvas aims too, as over the desktop window's border.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_FALSE, on ? onMouseMove : nullptr);
+    emscripten_set_blur_callback(Screen, self, EM_FALSE, on ? onBlur : nullptr);
+    listening_ = on;
+}
+
+void WebPlatform::present() {
+    // The canvas keeps 0xFFRRGGBB words; a 2D canvas takes the bytes R, G, B, A.
+    const std::uint32_t* frame = canvas_.pixels();
+    for (std::size_t i = 0; i < rgba_.size(); ++i) {
+        const std::uint32_t p = frame[i];
+        rgba_[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
+    webPutFrame(rgba_.data(), Canvas::Width, Canvas::Height);
+}
+
+// --- Sound ---------------------------------------------------------------------------------
+
+void WebPlatform::prepareSound(Sound& sound, std::span<const unsigned char> bytes) {
+    Wave wave;
+    if (!readWave(bytes, wave).empty()) return;  // already checked by the loader
+    const int clip = webAddClip(wave.samples.data(), static_cast<int>(wave.samples.size() / 2), wave.rate);
+    sound.backendData = reinterpret_cast<void*>(static_cast<std::intptr_t>(clip));
+}
+
+Channel WebPlatform::playSound(const Sound& sound) {
+    if (sound.backendData == nullptr) return {};
+    const int number = webPlayClip(static_cast<int>(reinterpret_cast<std::intptr_t>(sound.backendData)), Channels);
+    if (number < 0) return {};
+    return Channel{number, ++generations_[static_cast<std::size_t>(number)]};
+}
+
+void WebPlatform::pauseChannel(Channel channel) {
+    if (channel.empty() || channel.number >= Channels) return;
+    // A finished channel's number goes to the next sound: an older handle must leave that one alone.
+    if (generations_[static_cast<std::size_t>(channel.number)] != channel.generation) return;
+    webStopChannel(channel.number);
+}
+
+// --- Input ---------------------------------------------------------------------------------
+
+void WebPlatform::keyChanged(int code, bool down, bool repeat) {
+    if (!down) {
+        held_.erase(code);
+        return;
+    }
+    if (!repeat) ++hits_[code];
+    held_.insert(code);
+}
+
+void WebPlatform::mousePressed(int button, long clientX, long clientY) {
+    mouseMoved(clientX, clientY);
+    if (button == 0) ++mouseHits_;
+}
+
+void WebPlatform::mouseMoved(long clientX, long clientY) {
+    clientX_ = clientX;
+    clientY_ = clientY;
+}
+
+int WebPlatform::keyHits(int code) {
+    const auto it = hits_.find(code);
+    if (it == hits_.end()) return 0;
+    return std::exchange(it->second, 0);
+}
+
+bool WebPlatform::keyHeld(int code) { return held_.contains(code); }
+
+int WebPlatform::mouseHits() { return std::exchange(mouseHits_, 0); }
+
+int WebPlatform::mouseX() { return webGamePixel(static_cast<double>(clientX_), 1); }
+
+int WebPlatform::mouseY() { return webGamePixel(static_cast<double>(clientY_), 0); }
+
+void WebPlatform::showPointer(bool visible) { webShowPointer(visible ? 1 : 0); }
+
+// Events only arrive while the game is waiting, so the pause looks again at each animation frame.
+void WebPlatform::waitForEvents() { webNextFrame(); }
+
+// --- Time ----------------------------------------------------------------------------------
+
+std::uint32_t WebPlatform::milliseconds() { return static_cast<std::uint32_t>(emscripten_get_now()); }
+
+void WebPlatform::startTimer(int ticksPerSecond) { pacer_.start(emscripten_get_now(), ticksPerSecond); }
+
+// Always at least one animation frame: even a pass that comes late gives the page its turn.
+void WebPlatform::waitTimer() {
+    while (!pacer_.frame(webNextFrame())) {
+    }
+}
+
+// --- Diagnostics ---------------------------------------------------------------------------
+
+// To the console's plain log: these are notes, not errors.
+void WebPlatform::log(std::string_view line) {
+    std::printf( "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+std::unique_ptr<Platform> makeWindowPlatform() { return std::make_unique<WebPlatform>(); }
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+// web_platform.h -- the browser backend: the page's canvas, Web Audio, the keyboard and mouse of the page, the animation-frame clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/frame_pacer.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// Works against the page that web/index.html lays out: a 240 x 320 canvas with the id "screen", which
+// the page scales by whole pixels. The game's blocking frame loop runs as it is: each wait for the next
+// tick, and the pause's wait for a key, hands the browser back its thread until an animation frame
+// comes (ASYNCIFY), so no pass ever blocks the page.
+// - Only the game's own keys (Tab, Space, Escape, M, S, without Ctrl, Alt or Meta) are kept from the
+//   browser, and only while the canvas has the focus; every other key does what the browser does.
+// - Sound starts once the page has had a click or key press (browsers allow no sound before one);
+//   sounds started before that are skipped, as on a machine without a sound device.
+// - Closing (the game has ended) marks the page ended: document.body.dataset.state = "ended".
+class WebPlatform : public Platform {
+public:
+    WebPlatform();
+    ~WebPlatform() override;
+
+    void closeWindow() override;
+    void present() override;
+    Channel playSound(const Sound& sound) override;
+    void pauseChannel(Channel channel) override;
+    int keyHits(int code) override;
+    bool keyHeld(int code) override;
+    int mouseHits() override;
+    int mouseX() override;
+    int mouseY() override;
+    void showPointer(bool visible) override;
+    void waitForEvents() override;
+    std::uint32_t milliseconds() override;
+    void startTimer(int ticksPerSecond) override;
+    void waitTimer() override;
+    void log(std::string_view line) override;
+
+    // Called from the page's event handlers.
+    void keyChanged(int code, bool down, bool repeat);
+    void mousePressed(int button, long clientX, long clientY);
+    void mouseMoved(long clientX, long clientY);
+    void focusLost() { held_.clear(); }
+
+protected:
+    void openWindowBackend(int width, int height, int refreshHz) override;
+    void prepareSound(Sound& sound, std::span<const unsigned char> bytes) override;
+
+private:
+    static constexpr int Channels = 32;
+
+    // Registers (or removes) the page's event handlers for this backend.
+    void listen(bool on);
+
+    std::map<int, int> hits_;
+    std::set<int> held_;
+    int mouseHits_ = 0;
+    long clientX_ = -1000000, clientY_ = -1000000;  // the pointer in the page's CSS pixels
+    std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
+    std::array<std::uint32_t, Channels> generations_{};
+    FramePacer pacer_;
+    bool listening_ = false;
+};
+
+}  // namespace platform

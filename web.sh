@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# web.sh -- installs what is missing, builds Skyhook Tower's browser page into build-web/site/ and serves it on 127.0.0.1.
+#
+#   ./web.sh [--port N]     build, then serve the page at http://127.0.0.1:N/ (default 8000) until Ctrl+C
+#   ./web.sh --build-only   build and stop (./check and ./bench.sh use this)
+#
+# build-web/site/ then holds everything the page needs and nothing that needs a server of ours: index.html,
+# page.js, skyhook.js, skyhook.wasm and favicon.png; any static file host can serve it. The page's promises
+# to its tests (element ids, the body's data-state, the first-frame mark) are listed atop web/index.html.
+# zlib and libpng are built for the browser from Debian's source packages once, into build-web/libs/.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+serve=1
+port=8000
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build-only) serve=0; shift ;;
+        --port) port="$2"; shift 2 ;;
+        *) echo "usage: $0 [--build-only] [--port N]" >&2; exit 2 ;;
+    esac
+done
+
+source tools/dependencies.sh
+install_web_packages
+
+# Debian's node does not look in Debian's own module folder, where emcc's acorn lives.
+node_modules="$(dpkg -L node-acorn | sed -n 's|/acorn/package.json$||p')"
+export NODE_PATH="${node_modules%%$'\n'*}${NODE_PATH:+:$NODE_PATH}"
+
+web/build_libraries.sh build-web/libs
+emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release \
+    -DSKYHOOK_WEB_LIBRARIES="$PWD/build-web/libs/prefix" >/dev/null
+cmake --build build-web/game -j"$(nproc)"
+
+# The favicon, until the game has an icon of its own: the climber standing, the first cell of the sprite sheet.
+make_favicon() {
+    convert graphics/sprite.png -crop 32x32+0+0 +repage -transparent black "$1"
+}
+
+site=build-web/site
+rm -rf "$site.new"
+mkdir -p "$site.new"
+cp web/index.html web/page.js build-web/game/skyhook.js build-web/game/skyhook.wasm "$site.new/"
+make_favicon "$site.new/favicon.png"
+rm -rf "$site"
+mv "$site.new" "$site"
+echo "The page is in $site/"
+
+[ "$serve" -eq 1 ] || exit 0
+echo "Skyhook Tower: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"

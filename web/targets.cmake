@@ -1,0 +1,41 @@
+# targets.cmake -- the browser build (configured by ./web.sh with emcmake): the page's script and WebAssembly,
+# and the replay command built for Node. Nothing of SDL, GoogleTest or the desktop's hardening here.
+set(SKYHOOK_WEB_LIBRARIES "" CACHE PATH "Where web/build_libraries.sh installed zlib and libpng for the browser")
+if(NOT EXISTS "${SKYHOOK_WEB_LIBRARIES}/lib/libpng.a")
+  message(FATAL_ERROR "SKYHOOK_WEB_LIBRARIES must name the folder web/build_libraries.sh filled (use ./web.sh)")
+endif()
+add_library(skyhook_web_zlib STATIC IMPORTED)
+set_target_properties(skyhook_web_zlib PROPERTIES IMPORTED_LOCATION ${SKYHOOK_WEB_LIBRARIES}/lib/libz.a)
+add_library(skyhook_web_png STATIC IMPORTED)
+set_target_properties(skyhook_web_png PROPERTIES IMPORTED_LOCATION ${SKYHOOK_WEB_LIBRARIES}/lib/libpng.a
+                      INTERFACE_INCLUDE_DIRECTORIES ${SKYHOOK_WEB_LIBRARIES}/include
+                      INTERFACE_LINK_LIBRARIES skyhook_web_zlib)
+
+# Smaller code rather than faster: the page's bytes are what a player waits for, and a pass takes little time.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+
+# The same game code as the desktop's, every platform file but the SDL backend.
+file(GLOB SKYHOOK_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/shell/*.cpp ${CMAKE_SOURCE_DIR}/play/*.cpp ${CMAKE_SOURCE_DIR}/scoring/*.cpp
+  ${CMAKE_SOURCE_DIR}/support/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+list(REMOVE_ITEM SKYHOOK_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/sdl_platform.cpp)
+add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${SKYHOOK_EMBEDDED})
+target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(skyhook_core PUBLIC skyhook_web_png)
+
+# The page's game: skyhook.js and skyhook.wasm, loaded by web/index.html. ASYNCIFY lets the frame loop
+# and the pause wait for animation frames as they are written, blocking loops and all.
+add_executable(skyhook ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/web/web_platform.cpp)
+target_link_libraries(skyhook PRIVATE skyhook_core)
+target_link_options(skyhook PRIVATE -sENVIRONMENT=web -sASYNCIFY -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0
+                    -sEXPORTED_RUNTIME_METHODS=callMain -sINCOMING_MODULE_JS_API=print,printErr,onRuntimeInitialized)
+set_target_properties(skyhook PROPERTIES SUFFIX ".js")
+
+# The replay command (tools/targets.cmake) built for Node, reading the recorded runs straight from the disk.
+# Compiled at once rather than fetched: this Emscripten would fetch() the file, which Node cannot for a path.
+include(${CMAKE_SOURCE_DIR}/tools/targets.cmake)
+target_link_options(skyhook-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
+                    -sWASM_ASYNC_COMPILATION=0 -sDISABLE_EXCEPTION_CATCHING=0)
+target_compile_options(skyhook-replay PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+set_target_properties(skyhook-replay PROPERTIES SUFFIX ".js")
