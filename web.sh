@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
 done
 
 source tools/dependencies.sh
-install_web_packages
+install_missing "${WEB_PACKAGES[@]}"
 
 # Debian's node does not look in Debian's own module folder, where emcc's acorn lives.
 node_modules="$(dpkg -L node-acorn | sed -n 's|/acorn/package.json$||p')"

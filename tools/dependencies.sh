@@ -32,12 +32,8 @@ install_page_modules() {
     command -v npm >/dev/null || install_missing npm
     [ -d tests/page/node_modules ] || npm ci --prefix tests/page --no-audit --no-fund
 }
+
 # What the browser build needs (./web.sh, and ./check, which builds the page): Emscripten and the Node it runs
-# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, ImageMagick for the favicon,
-# Python to serve the page, and npm for the browser tests' driver.
+# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, ImageMagick for the favicon
+# and Python to serve the page. (npm comes with the page checks' modules, above.)
 WEB_PACKAGES=(cmake make emscripten nodejs node-acorn dpkg-dev imagemagick python3)
-install_web_packages() {
-    install_missing "${WEB_PACKAGES[@]}"
-    # Some builds of nodejs (NodeSource's) carry their own npm and refuse Debian's; Debian's nodejs needs it.
-    command -v npm >/dev/null || install_missing npm
-}
