@@ -53,17 +53,22 @@ function gameShows(s, what, test) {
     return waitFor(what, async () => {
         const game = await s.game();
         if (game instanceof NotYet) return game;
-        const verdict = test(game);
+        const verdict = await test(game);
         return verdict instanceof NotYet ? verdict : verdict ? game : new NotYet('not yet');
     });
+}
+
+// True when the marker for this aim shows whole in colour, else a NotYet saying what the box shows.
+function markerIs(game, aim, colour) {
+    if (markerColour(game, aim) === colour) return true;
+    const seen = new Set([...game.pixels(...markerBox(aim))].map(([, , p]) => `(${p})`));
+    return new NotYet(`the marker box ${markerBox(aim)} shows ${[...seen].slice(0, 4).join(' ')}`);
 }
 
 async function restingAt(s, aim) {
     await s.pointAt(...pointFor(aim));
     return gameShows(s, `the red marker at aim ${aim} and the climber at rest`, (g) =>
-        (markerColour(g, aim) === RED && climberAtRest(g)) ||
-        new NotYet(`marker box ${markerBox(aim)} ${markerColour(g, aim) ? 'blue' : 'not one colour'}, ` +
-                   `climber at rest: ${climberAtRest(g)}`));
+        (climberAtRest(g) ? markerIs(g, aim, RED) : new NotYet('the climber is not at rest')));
 }
 
 // --- title -----------------------------------------------------------------------------------------
@@ -118,13 +123,13 @@ async function title(s, { replay, font }) {
     const aim = 40;
     const [x, y] = pointFor(aim);
     await s.pointAt(x, y);
-    const game = await gameShows(s, 'the title screen, its words ending in column 236, the marker red', (g) => {
+    let framesShown = 0;
+    const game = await gameShows(s, 'the title screen, its words ending in column 236, the marker red', async (g) => {
+        framesShown = await s.framesShown();
         const problem = titleWordsProblem(font, g);
         if (problem) return new NotYet(problem);
-        return markerColour(g, aim) === RED || new NotYet(`the marker box ${markerBox(aim)} is not red`);
+        return markerIs(g, aim, RED);
     });
-    const shownAt = await s.page.evaluate(() => performance.now() -
-        performance.getEntriesByName('skyhook-first-frame')[0].startTime);
     console.log(`title screen shown: CLICK TO and START end in column 236 (last ink in column ${lastWordColumn(game)})`);
 
     const desktop = new DesktopFrames(replay, x, y, 1600);
@@ -132,18 +137,18 @@ async function title(s, { replay, font }) {
         const pass = desktop.passesByHash().get(game.gameHash());
         if (pass !== undefined && titlePass(pass)) {
             console.log(`pixel for pixel the desktop's headless title frame of pass ${pass} ` +
-                        `(the page had run ${(shownAt / 1000).toFixed(1)} s)`);
+                        `(the page had shown ${framesShown} frames)`);
             return;
         }
-        // Say how it differs from the desktop frame of about the same time, and keep both to look at.
-        const guess = Math.min(500, Math.max(2, Math.round(shownAt / (1000 / 60)) + 1));
+        // Say how it differs from the desktop frame of the same pass, and keep both to look at.
+        const guess = Math.min(framesShown, 1600);
         const expected = desktop.frame(pass ?? guess);
         writeFileSync('page-title-desktop.png', expected.toPng());
         writeFileSync('page-title-page.png', game.toPng());
         const at = game.firstDifference(expected);
         throw new CheckFailed(pass !== undefined
             ? `the page shows the desktop's frame of pass ${pass}, which is no title pass`
-            : `the page's title frame is none of the desktop's; against its pass ${guess}, ` +
+            : `the page's title frame is none of the desktop's; against its pass ${guess} (the page's frame count), ` +
               `${game.differingPixels(expected)} pixels differ, the first at (${at}): ` +
               `${game.pixel(...at)} in the page, ${expected.pixel(...at)} on the desktop ` +
               '(both kept as page-title-page.png and page-title-desktop.png)');
@@ -160,9 +165,9 @@ async function startRun(s, { lengths }) {
     const before = (await s.soundStarts()).length;
     if (before) throw new CheckFailed(`sounds started before any click: ${await soundsSince(s, 0, lengths)}`);
     await s.click();
-    await gameShows(s, 'the blue marker', (g) => markerColour(g, aim) === BLUE);
+    await gameShows(s, 'the blue marker', (g) => markerIs(g, aim, BLUE));
     await gameShows(s, 'the climber leaving her rest place', (g) =>
-        (!climberAtRest(g) && markerColour(g, aim) === BLUE) || new NotYet('climber at rest'));
+        (climberAtRest(g) ? new NotYet('the climber is still at rest') : markerIs(g, aim, BLUE)));
     await waitFor('the sound of a run starting', async () =>
         (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav started'));
     await waitFor('the audio running after the first click', async () => {
@@ -180,7 +185,7 @@ async function shotTowards(s, aim, lengths) {
     await s.pointAt(...pointFor(aim));
     await gameShows(s, 'the climber at rest between runs', betweenRuns);
     await s.click();
-    await gameShows(s, 'the blue marker at the pointer\'s aim', (g) => markerColour(g, aim) === BLUE);
+    await gameShows(s, 'the blue marker at the pointer\'s aim', (g) => markerIs(g, aim, BLUE));
     const from = (await s.soundStarts()).length;
     await s.click();
     const sightings = [];
@@ -248,7 +253,7 @@ async function tabPause(s, { sourceDir }) {
 // --- sound-switch ------------------------------------------------------------------------------------
 
 async function soundSwitch(s, { lengths }) {
-    const aim = 75;
+    const aim = 40; // the marker stays clear of the climber at rest
     await restingAt(s, aim);
     // Sound on: a run's start is heard.
     await s.click();
@@ -260,7 +265,7 @@ async function soundSwitch(s, { lengths }) {
     await s.key('s');
     let from = (await s.soundStarts()).length;
     await s.click();
-    await gameShows(s, 'a run', (g) => markerColour(g, aim) === BLUE);
+    await gameShows(s, 'a run', (g) => markerIs(g, aim, BLUE));
     await s.click();
     await gameShows(s, 'the hook flying', hookSighting);
     await sleep(1000);

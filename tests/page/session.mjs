@@ -33,8 +33,16 @@ export async function waitFor(what, condition, deadline = DEADLINE_MS, interval 
     }
 }
 
-// Before the page's own scripts: every AudioContext made and every buffer started, with its length.
-function watchAudio() {
+// Before the page's own scripts: how many frames have been put on the page, every AudioContext made
+// and every buffer started, with its length.
+function watchPage() {
+    window.__skyhookFramesShown = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (this.canvas.isConnected) window.__skyhookFramesShown++;
+        return put.apply(this, args);
+    };
+
     const audio = { contexts: [], starts: [] };
     window.__skyhookAudio = audio;
     const Original = window.AudioContext || window.webkitAudioContext;
@@ -95,7 +103,7 @@ export class PageSession {
 
     async load(width, height) {
         await this.page.setViewport({ width, height });
-        await this.page.evaluateOnNewDocument(watchAudio);
+        await this.page.evaluateOnNewDocument(watchPage);
         await this.page.goto(this.server.url, { waitUntil: 'load', timeout: DEADLINE_MS });
         await waitFor('the page to say the game is running', async () => {
             const state = await this.state();
@@ -165,6 +173,11 @@ export class PageSession {
     // Every buffer the page has started so far: { at, seconds, state }.
     soundStarts() {
         return this.page.evaluate(() => window.__skyhookAudio.starts);
+    }
+
+    // How many frames the page has put on its canvas: one a pass of the game.
+    framesShown() {
+        return this.page.evaluate(() => window.__skyhookFramesShown);
     }
 
     audioStates() {
