@@ -7,6 +7,8 @@
 //   fire-shot      a click during a run fires the hook the pointer's way, and its two sounds start
 //   tab-pause      Tab shows the boss picture and freezes the game (Escape held meanwhile does nothing),
 //                  keeps the focus on the game, and Tab again lets the game move on
+//   keys           the game's keys (Tab, Space, M, S) are kept from the browser, so they neither move the
+//                  focus nor scroll; the browser's own (F5, F12, arrows, Page Down) pass on to it
 //   sound-switch   after S no sound starts (a shot, a new run); after S again they are heard again
 //   scaled         at 2x and 3x of larger viewports the picture sits on whole pixels, centred on black,
 //                  each game pixel a flat block, and the pointer over a game pixel aims true
@@ -250,6 +252,29 @@ async function tabPause(s, { sourceDir }) {
     console.log('Tab showed the boss picture, held still for a second under Escape, and Tab let the game go on');
 }
 
+// --- keys ------------------------------------------------------------------------------------------
+
+const GAME_KEYS = ['Tab', 'Space', 'm', 's', 'Tab', 'm', 's']; // each switch pressed twice, to leave it as it was
+const BROWSER_KEYS = ['F5', 'F12', 'ArrowDown', 'PageDown', 'Home'];
+
+async function keys(s) {
+    await s.click(); // the game takes the focus (and a run starts)
+    for (const key of [...GAME_KEYS, ...BROWSER_KEYS]) await s.key(key);
+    const presses = await waitFor('every key press handled', async () => {
+        const seen = await s.keyPresses();
+        return seen.length >= GAME_KEYS.length + BROWSER_KEYS.length ? seen : new NotYet(`${seen.length} presses seen`);
+    });
+    // Presses are noted in the order they were made: the game's keys first.
+    const wrong = presses.filter(({ kept }, i) => kept !== i < GAME_KEYS.length);
+    if (wrong.length) {
+        throw new CheckFailed(`keys the page ${wrong.map(({ key, kept }) => `${kept ? 'kept' : 'let through'} ` +
+                              `${JSON.stringify(key)}`).join(', ')}`);
+    }
+    const focus = await s.page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (focus !== 'screen') throw new CheckFailed(`the keys moved the focus from the game to ${JSON.stringify(focus)}`);
+    console.log(`kept from the browser: ${GAME_KEYS.join(' ')}; let through: ${BROWSER_KEYS.join(' ')}`);
+}
+
 // --- sound-switch ------------------------------------------------------------------------------------
 
 async function soundSwitch(s, { lengths }) {
@@ -369,6 +394,7 @@ export const SCENARIOS = {
     'start-run': startRun,
     'fire-shot': fireShot,
     'tab-pause': tabPause,
+    keys,
     'sound-switch': soundSwitch,
     scaled,
     'escape-ends': escapeEnds,

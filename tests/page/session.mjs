@@ -33,10 +33,14 @@ export async function waitFor(what, condition, deadline = DEADLINE_MS, interval 
     }
 }
 
-// Before the page's own scripts: how many frames have been put on the page, every AudioContext made
-// and every buffer started, with its length.
+// Before the page's own scripts: how many frames have been put on the page, which key presses it kept
+// from the browser, every AudioContext made and every buffer started, with its length.
 function watchPage() {
     window.__skyhookFramesShown = 0;
+    // Whether the page kept each key press from the browser, read once the press has been handled.
+    window.__skyhookKeys = [];
+    window.addEventListener('keydown', (event) => setTimeout(() =>
+        window.__skyhookKeys.push({ key: event.key, kept: event.defaultPrevented })));
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...args) {
         if (this.canvas.isConnected) window.__skyhookFramesShown++;
@@ -178,6 +182,11 @@ export class PageSession {
     // How many frames the page has put on its canvas: one a pass of the game.
     framesShown() {
         return this.page.evaluate(() => window.__skyhookFramesShown);
+    }
+
+    // Every key press so far: { key, kept }, kept when the page stopped the browser acting on it.
+    keyPresses() {
+        return this.page.evaluate(() => window.__skyhookKeys);
     }
 
     audioStates() {
