@@ -138,8 +138,8 @@ async function title(s, { replay, font }) {
     try {
         const pass = desktop.passesByHash().get(game.gameHash());
         if (pass !== undefined && titlePass(pass)) {
-            console.log(`pixel for pixel the desktop's headless title frame of pass ${pass} ` +
-                        `(the page had shown ${framesShown} frames)`);
+            console.log(`pixel for pixel the desktop's headless frame of title pass ${pass} (the first pass ` +
+                        `that shows it; the clouds move less than a pixel a pass), the page at frame ${framesShown}`);
             return;
         }
         // Say how it differs from the desktop frame of the same pass, and keep both to look at.

@@ -10,7 +10,6 @@ export const HEIGHT = 320;
 export const PIVOT = [120, 310]; // the launcher dial's pivot
 const MARKER_RADIUS = 25;
 const MARKER_SIZE = 5;
-export const BLACK = [0, 0, 0];
 export const WHITE = [255, 255, 255];
 export const RED = [255, 0, 0]; // the marker between runs
 export const BLUE = [0, 0, 255]; // the marker during a run
@@ -78,15 +77,6 @@ export class Frame {
         let n = 0;
         for (const [, , p] of this.pixels(x0, y0, x1, y1)) if (same(p, colour)) n++;
         return n;
-    }
-
-    crop(x, y, width, height) {
-        const rgb = Buffer.alloc(width * height * 3);
-        for (let r = 0; r < height; r++) {
-            const from = ((y + r) * this.width + x) * 3;
-            this.rgb.copy(rgb, r * width * 3, from, from + width * 3);
-        }
-        return new Frame(width, height, rgb);
     }
 
     // The first pixel (x, y) where other differs, or null when both are the same picture.
