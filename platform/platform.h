@@ -34,7 +34,7 @@ struct Sound {
     std::string name;    // the address it was loaded from, without "incbin::"
     int rate = 0;        // samples a second
     int sampleCount = 0;
-    void* backendData = nullptr;  // the SDL backend's mixer chunk; owned by the backend
+    void* backendData = nullptr;  // the backend's own copy (SDL's mixer chunk, the page's clip); owned by it
 };
 
 // A started sound. The number alone is not enough: the mixer reuses numbers, so a handle
@@ -45,7 +45,8 @@ struct Channel {
     bool empty() const { return number < 0; }
 };
 
-// Both backends share everything but the window, the speaker, the input devices and the clock.
+// The backends (SDL, headless, the browser's) share everything but the window, the speaker, the input
+// devices and the clock.
 class Platform {
 public:
     Platform();
