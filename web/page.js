@@ -29,6 +29,14 @@
         onRuntimeInitialized: () => screen.focus(),
     };
 
+    // A click on the black around the picture keeps the keys with the game rather than taking the focus away.
+    document.addEventListener('mousedown', (event) => {
+        if (event.target === document.body || event.target === document.documentElement) {
+            event.preventDefault();
+            screen.focus();
+        }
+    });
+
     document.addEventListener('skyhook-ended', () => document.getElementById('again').focus());
     document.getElementById('again').addEventListener('click', () => {
         document.body.dataset.state = 'loading';
