@@ -6,7 +6,7 @@
 find_program(SKYHOOK_NODE node)
 find_program(SKYHOOK_CHROMIUM chromium PATHS /usr/bin NO_DEFAULT_PATH)
 if(SKYHOOK_NODE AND SKYHOOK_CHROMIUM)
-  foreach(scenario title start-run fire-shot tab-pause keys sound-switch scaled escape-ends)
+  foreach(scenario title page-parts start-run fire-shot tab-pause keys sound-switch scaled escape-ends)
     add_test(NAME page.${scenario}
              COMMAND ${SKYHOOK_NODE} ${CMAKE_SOURCE_DIR}/tests/page/run_page_check.mjs
                      ${CMAKE_SOURCE_DIR}/build-web/site ${scenario} --replay $<TARGET_FILE:skyhook-replay>

@@ -2,6 +2,8 @@
 //
 //   title          the title screen's words end in column 236 and the whole picture equals, pixel for
 //                  pixel, the desktop game's headless frame of a title pass with the pointer at the same spot
+//   page-parts     the page is titled "Skyhook Tower", has a picture as its favicon, and a line of text
+//                  with the controls under the picture
 //   start-run      the first click both lets sound play and starts a run: the marker turns from red to
 //                  blue and the run's starting sound is started
 //   fire-shot      a click during a run fires the hook the pointer's way, and its two sounds start
@@ -157,6 +159,39 @@ async function title(s, { replay, font }) {
     } finally {
         desktop.remove();
     }
+}
+
+// --- page-parts ------------------------------------------------------------------------------------
+
+async function pageParts(s) {
+    const parts = await s.page.evaluate(async () => {
+        const icon = document.querySelector('link[rel~="icon"]');
+        let iconSize = null;
+        if (icon) {
+            const response = await fetch(icon.href);
+            const picture = response.ok ? await createImageBitmap(await response.blob()).catch(() => null) : null;
+            iconSize = picture && [picture.width, picture.height];
+        }
+        const screen = document.getElementById('screen').getBoundingClientRect();
+        const controls = document.getElementById('controls');
+        const line = controls && controls.getBoundingClientRect();
+        return {
+            title: document.title,
+            icon: icon && icon.getAttribute('href'),
+            iconSize,
+            controls: controls ? controls.innerText.trim() : null,
+            under: Boolean(line) && line.height > 0 && line.top >= screen.bottom && line.bottom <= innerHeight,
+        };
+    });
+    if (parts.title !== 'Skyhook Tower') throw new CheckFailed(`the page is titled ${JSON.stringify(parts.title)}`);
+    if (!parts.iconSize) throw new CheckFailed(`the favicon ${JSON.stringify(parts.icon)} is no picture`);
+    const missing = ['Mouse', 'Click', 'Space', 'Tab', 'M', 'S', 'Esc'].filter((word) => !parts.controls?.includes(word));
+    if (missing.length || !parts.under) {
+        throw new CheckFailed(`the controls line ${JSON.stringify(parts.controls)} ` +
+                              `${parts.under ? `does not name ${missing}` : 'is not shown under the picture'}`);
+    }
+    console.log(`titled ${JSON.stringify(parts.title)}, favicon ${parts.icon} (${parts.iconSize.join(' x ')}), ` +
+                `under the picture: ${JSON.stringify(parts.controls)}`);
 }
 
 // --- start-run, fire-shot ----------------------------------------------------------------------------
@@ -391,6 +426,7 @@ async function escapeEnds(s) {
 
 export const SCENARIOS = {
     title,
+    'page-parts': pageParts,
     'start-run': startRun,
     'fire-shot': fireShot,
     'tab-pause': tabPause,
