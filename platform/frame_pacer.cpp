@@ -21,11 +21,12 @@ double FramePacer::frameIntervalMs() const {
 
 bool FramePacer::frame(double frameMs) {
     if (!seenFrame_) {
-        // Ticks are counted from the first frame, so they start in step with the display's frames.
+        // The first frame carries the first pass (the game shows up as soon as it can), and the ticks
+        // are counted from it, so they start in step with the display's frames.
         seenFrame_ = true;
         lastMs_ = frameMs;
         sinceTickMs_ = 0.0;
-        return false;
+        return true;
     }
     const double gap = std::max(0.0, frameMs - lastMs_);
     lastMs_ = frameMs;

@@ -12,7 +12,7 @@ namespace platform {
 // frame carries at most one pass and the game never hurries to catch up.
 class FramePacer {
 public:
-    // Ticks are counted from the first frame after this.
+    // The first frame after this carries a pass, and ticks are counted from it.
     void start(double nowMs, int ticksPerSecond);
     // Called with each display frame's time, in order; true when a pass is due on it.
     bool frame(double frameMs);

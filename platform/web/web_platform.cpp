@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/wave.h"
 #include "platform/window_platform.h"
@@ -65,13 +66,10 @@ EM_JS(void, webShowPointer, (int visible), {
     Module.skyhook.canvas.style.cursor = visible ? 'default' : 'none';
 });
 
-// The samples go into an AudioBuffer of their own rate; the browser resamples when playing.
-EM_JS(int, webAddClip, (const void* samples, int count, int rate), {
-    const pcm = new Int16Array(HEAPU8.buffer.slice(samples, samples + count * 2));
+// The samples (as floats) go into an AudioBuffer of their own rate; the browser resamples when playing.
+EM_JS(int, webAddClip, (const float* samples, int count, int rate), {
     const clip = new AudioBuffer({ length: count, numberOfChannels: 1, sampleRate: rate });
-    const data = new Float32Array(count);
-    for (let i = 0; i < count; ++i) data[i] = pcm[i] / 32768;
-    clip.copyToChannel(data, 0);
+    clip.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
     return Module.skyhook.clips.push(clip);
 });
 
@@ -218,7 +216,13 @@ void WebPlatform::present() {
 void WebPlatform::prepareSound(Sound& sound, std::span<const unsigned char> bytes) {
     Wave wave;
     if (!readWave(bytes, wave).empty()) return;  // already checked by the loader
-    const int clip = webAddClip(wave.samples.data(), static_cast<int>(wave.samples.size() / 2), wave.rate);
+    // Converted here rather than in script: a loop in freshly loaded script is slow, and start-up waits for it.
+    std::vector<float> samples(wave.samples.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto low = wave.samples[2 * i], high = wave.samples[2 * i + 1];
+        samples[i] = static_cast<float>(static_cast<std::int16_t>(low | (high << 8))) / 32768.0f;
+    }
+    const int clip = webAddClip(samples.data(), static_cast<int>(samples.size()), wave.rate);
     sound.backendData = reinterpret_cast<void*>(static_cast<std::intptr_t>(clip));
 }
 
@@ -290,10 +294,7 @@ void WebPlatform::waitTimer() {
 
 // --- Diagnostics ---------------------------------------------------------------------------
 
-// To the console's plain log: these are notes, not errors.
-void WebPlatform::log(std::string_view line) {
-    std::printf( "%.*s\n", static_cast<int>(line.size()), line.data());
-}
+void WebPlatform::log(std::string_view line) { webLog(line.data(), static_cast<int>(line.size())); }
 
 std::unique_ptr<Platform> makeWindowPlatform() { return std::make_unique<WebPlatform>(); }
 
