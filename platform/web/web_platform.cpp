@@ -19,6 +19,7 @@
 EM_JS(void, webOpen, (), {
     const canvas = document.getElementById('screen');
     const page = Module.skyhook || (Module.skyhook = { clips: [], channels: [], audio: null, shownFirst: false });
+    page.clips = [];  // a new game (the page's "play again") loads its sounds afresh
     page.canvas = canvas;
     page.draw = canvas.getContext('2d', { alpha: false });
     if (!page.unlock) {
