@@ -10,6 +10,10 @@
 //   pacing       share of intervals between shown frames within 1 ms of 1/60 s, taken from the
 //                animation frames that put a picture on the canvas, against the bare page's
 //                requestAnimationFrame loop                                           goal >= 0.95x
+//   fast displays frames the page shows a second when animation frames come 120 or 144 times a
+//                second (a stand-in for requestAnimationFrame, as such a display gives
+//                them), beside the bare page's rate under the same stand-in: the game
+//                paces by time, not by animation frames counted                       goal 60 a second
 // Medians of N repetitions (default 3), the page and the bare page taken in turn. Nothing is asserted:
 // the exit status says only whether the measurement could be taken.
 import { readdirSync, readFileSync } from 'node:fs';
@@ -22,7 +26,26 @@ const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const PERIOD_MS = 1000 / 60;
 const PACED_WITHIN_MS = 1;
 const PACING_FRAMES = 300; // five seconds of frames
+const FAST_DISPLAYS = [120, 144];
 const DEADLINE_MS = 60000;
+
+// Before the page's own scripts: animation frames as a display refreshing hz times a second gives them,
+// each callback handed the time it runs at. Headless Chromium itself runs them at 60 Hz.
+function fastDisplay(hz) {
+    const period = 1000 / hz;
+    const start = performance.now();
+    let shown = -1; // the last refresh whose callbacks have run
+    window.requestAnimationFrame = (callback) => {
+        // The next refresh after now, and never one already shown: a timer may fire a little early.
+        const now = performance.now();
+        const refresh = Math.max(shown + 1, Math.floor((now - start) / period) + 1);
+        return setTimeout(() => {
+            shown = Math.max(shown, refresh);
+            callback(start + refresh * period);
+        }, Math.max(0, start + refresh * period - now));
+    };
+    window.cancelAnimationFrame = (handle) => clearTimeout(handle);
+}
 
 // Before the page's own scripts: note the animation frame each call runs in, and every picture put on
 // a canvas, by the timestamp of the animation frame it was put in.
@@ -75,11 +98,12 @@ async function firstFrame(browser, url) {
 }
 
 // The share of intervals between shown frames that lie within 1 ms of 1/60 s, over PACING_FRAMES frames.
-async function pacing(browser, url, clickToPlay) {
+async function pacing(browser, url, clickToPlay, hz = null) {
     const context = await browser.createBrowserContext();
     try {
         const page = await context.newPage();
         await page.setViewport({ width: 800, height: 1000 });
+        if (hz) await page.evaluateOnNewDocument(fastDisplay, hz);
         await page.evaluateOnNewDocument(watchFrames);
         await page.goto(url, { waitUntil: 'domcontentloaded', timeout: DEADLINE_MS });
         await page.waitForFunction(() => window.__skyhookShownFrames.length > 30, { timeout: DEADLINE_MS });
@@ -121,7 +145,9 @@ async function main() {
 
     const pageFiles = filesIn(site, ['.html', '.js', '.wasm']);
     if (!pageFiles.some((f) => f.endsWith('.wasm'))) throw new Error(`no built page in ${site}: run ./web.sh --build-only`);
-    const pageBytes = gzipBytes(pageFiles);
+    // Read once, before anything else runs: a rebuild meanwhile must not mix two builds' sizes.
+    const fileBytes = pageFiles.map((file) => [file, gzipBytes([file])]);
+    const pageBytes = fileBytes.reduce((sum, [, bytes]) => sum + bytes, 0);
     const assetBytes = gzipBytes([...filesIn(join(SOURCE_DIR, 'graphics'), ['.png']),
                                   ...filesIn(join(SOURCE_DIR, 'sounds'), ['.wav'])]);
 
@@ -130,6 +156,7 @@ async function main() {
     const chromium = await startBrowser();
     const starts = { game: [], bare: [] };
     const paced = { game: [], bare: [] };
+    const fast = Object.fromEntries(FAST_DISPLAYS.map((hz) => [hz, { game: [], bare: [] }]));
     try {
         console.log('  ... navigation to the first frame');
         for (let i = 0; i < Math.max(9, 3 * repetitions); i++) {
@@ -140,6 +167,13 @@ async function main() {
         for (let i = 0; i < repetitions; i++) {
             paced.game.push(await pacing(chromium.browser, game.url, true));
             paced.bare.push(await pacing(chromium.browser, `${bare.url}bare_page.html`, false));
+        }
+        console.log('  ... pacing with animation frames at 120 and 144 Hz');
+        for (let i = 0; i < repetitions; i++) {
+            for (const hz of FAST_DISPLAYS) {
+                fast[hz].game.push(await pacing(chromium.browser, game.url, true, hz));
+                fast[hz].bare.push(await pacing(chromium.browser, `${bare.url}bare_page.html`, false, hz));
+            }
         }
     } finally {
         await chromium.close();
@@ -152,9 +186,7 @@ async function main() {
     const bytesRatio = pageBytes / assetBytes;
     line('bytes downloaded, gzip -9 (KB)', (pageBytes / 1000).toFixed(1), (assetBytes / 1000).toFixed(1),
          `${bytesRatio.toFixed(2)}x`, '<= 3x the assets', verdict(bytesRatio <= 3));
-    for (const file of pageFiles) {
-        line(`  ${file.slice(site.length + 1)}`, (gzipBytes([file]) / 1000).toFixed(1), '', '', '', '');
-    }
+    for (const [file, bytes] of fileBytes) line(`  ${file.slice(site.length + 1)}`, (bytes / 1000).toFixed(1), '', '', '', '');
     const gameStart = median(starts.game);
     const bareStart = median(starts.bare);
     line('navigation to first frame (ms)', gameStart.toFixed(1), bareStart.toFixed(1),
@@ -166,10 +198,19 @@ async function main() {
          `${withinRatio.toFixed(2)}x`, '>= 0.95x bare page', verdict(withinRatio >= 0.95));
     line('  frames shown a second', median(paced.game.map((r) => r.rate)).toFixed(3),
          median(paced.bare.map((r) => r.rate)).toFixed(3), '', '', '');
+    for (const hz of FAST_DISPLAYS) {
+        const rate = median(fast[hz].game.map((r) => r.rate));
+        line(`frames a second, animation frames at ${hz} Hz`, rate.toFixed(3),
+             median(fast[hz].bare.map((r) => r.rate)).toFixed(3), (rate / 60).toFixed(4), '60 a second +- 1%',
+             verdict(Math.abs(rate - 60) <= 0.6));
+    }
     console.log();
     console.log('  every repetition, in the order taken (page / bare page):');
     console.log(`    first frame ms: ${starts.game.map((g, i) => `${g.toFixed(1)}/${starts.bare[i].toFixed(1)}`).join(', ')}`);
     console.log(`    paced %: ${paced.game.map((g, i) => `${(100 * g.within).toFixed(1)}/${(100 * paced.bare[i].within).toFixed(1)}`).join(', ')}`);
+    for (const hz of FAST_DISPLAYS) {
+        console.log(`    frames a second at ${hz} Hz: ${fast[hz].game.map((g, i) => `${g.rate.toFixed(2)}/${fast[hz].bare[i].rate.toFixed(2)}`).join(', ')}`);
+    }
     console.log(`\n  measured in ${((Date.now() - began) / 1000).toFixed(0)} s`);
     return 0;
 }
