@@ -109,6 +109,10 @@ class DesktopFrames {
     }
 }
 
+// The desktop frames to look among: the title shows in passes 2 to 500, 1002 to 1500 and 2002 to 2500,
+// so a page that takes all of a wait's 30 seconds still shows one of them.
+const DESKTOP_PASSES = 2500;
+
 // A title pass: the countdown is below zero, passes 2 to 500 of every 1000 from launch.
 const titlePass = (pass) => pass % 1000 >= 2 && pass % 1000 <= 500;
 
@@ -136,16 +140,16 @@ async function title(s, { replay, font }) {
     });
     console.log(`title screen shown: CLICK TO and START end in column 236 (last ink in column ${lastWordColumn(game)})`);
 
-    const desktop = new DesktopFrames(replay, x, y, 1600);
+    const desktop = new DesktopFrames(replay, x, y, DESKTOP_PASSES);
     try {
         const pass = desktop.passesByHash().get(game.gameHash());
         if (pass !== undefined && titlePass(pass)) {
-            console.log(`pixel for pixel the desktop's headless frame of title pass ${pass} (the first pass ` +
-                        `that shows it; the clouds move less than a pixel a pass), the page at frame ${framesShown}`);
+            console.log(`pixel for pixel the desktop's headless frame of title pass ${pass} ` +
+                        `(the page had shown ${framesShown} frames once the screenshot was read)`);
             return;
         }
         // Say how it differs from the desktop frame of the same pass, and keep both to look at.
-        const guess = Math.min(framesShown, 1600);
+        const guess = Math.min(framesShown, DESKTOP_PASSES); // a few passes after the screenshot's
         const expected = desktop.frame(pass ?? guess);
         writeFileSync('page-title-desktop.png', expected.toPng());
         writeFileSync('page-title-page.png', game.toPng());
