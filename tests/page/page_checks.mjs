@@ -148,16 +148,26 @@ async function title(s, { replay, font }) {
                         `(the page had shown ${framesShown} frames once the screenshot was read)`);
             return;
         }
-        // Say how it differs from the desktop frame of the same pass, and keep both to look at.
-        const guess = Math.min(framesShown, DESKTOP_PASSES); // a few passes after the screenshot's
-        const expected = desktop.frame(pass ?? guess);
+        // Say how it differs from the nearest desktop frame of about the same pass (the count was read a
+        // few passes after the screenshot), and keep both to look at.
+        const last = Math.min(framesShown, DESKTOP_PASSES);
+        let nearest = pass;
+        let expected = pass !== undefined ? desktop.frame(pass) : null;
+        for (let p = Math.max(2, last - 40); pass === undefined && p <= last; p++) {
+            const frame = desktop.frame(p);
+            if (!expected || game.differingPixels(frame) < game.differingPixels(expected)) {
+                expected = frame;
+                nearest = p;
+            }
+        }
         writeFileSync('page-title-desktop.png', expected.toPng());
         writeFileSync('page-title-page.png', game.toPng());
         const at = game.firstDifference(expected);
+        const differing = game.differingPixels(expected);
         throw new CheckFailed(pass !== undefined
             ? `the page shows the desktop's frame of pass ${pass}, which is no title pass`
-            : `the page's title frame is none of the desktop's; against its pass ${guess} (the page's frame count), ` +
-              `${game.differingPixels(expected)} pixels differ, the first at (${at}): ` +
+            : `the page's title frame is none of the desktop's; against the nearest, pass ${nearest}, ` +
+              `${differing} pixel${differing === 1 ? '' : 's'} differ, the first at (${at}): ` +
               `${game.pixel(...at)} in the page, ${expected.pixel(...at)} on the desktop ` +
               '(both kept as page-title-page.png and page-title-desktop.png)');
     } finally {
