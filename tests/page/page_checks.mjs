@@ -235,6 +235,7 @@ async function shotTowards(s, aim, lengths) {
     const side = aim < 90 ? -1 : 1; // which way the hook must go from the climber, who starts at x 120
     await s.pointAt(...pointFor(aim));
     await gameShows(s, 'the climber at rest between runs', betweenRuns);
+    const runFrom = (await s.soundStarts()).length;
     await s.click();
     await gameShows(s, 'the blue marker at the pointer\'s aim', (g) => markerIs(g, aim, BLUE));
     const from = (await s.soundStarts()).length;
@@ -257,7 +258,8 @@ async function shotTowards(s, aim, lengths) {
     if (flew) {
         await waitFor('the shot\'s sounds', async () => {
             const names = await soundsSince(s, from, lengths);
-            return (names.includes('fire.wav') && names.includes('extend.wav')) || new NotYet(`started: ${names}`);
+            return (names.includes('fire.wav') && names.includes('extend.wav')) ||
+                new NotYet(`started since the shot: ${names}; since the run's click: ${await soundsSince(s, runFrom, lengths)}`);
         });
         console.log(`aim ${aim}: fire.wav and extend.wav started`);
     }
