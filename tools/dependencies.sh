@@ -24,3 +24,5 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev li
 # What the tests need on top: GoogleTest, the asset generator, a virtual X server and the tools that drive
 # it, readelf for the hardening check, and clang with libFuzzer for the fuzz runs.
 CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick binutils clang-14 libclang-rt-14-dev llvm-14)
+# The window checks send the close request and read the cursor image through python-xlib.
+CHECK_PACKAGES+=(python3-xlib)
