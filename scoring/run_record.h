@@ -1,4 +1,4 @@
-// run_record.h -- the statistics of one run, the high-score rule and the three score lines.
+// run_record.h -- the total score of a run, the high-score rule and the three score lines.
 #pragma once
 
 #include <cstdint>
