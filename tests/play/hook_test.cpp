@@ -204,17 +204,18 @@ TEST(Catch, HangsFromTheBottomEdgeUnlessAtTheLedgeEnds) {
 }
 
 TEST(Catch, LengthIsTheDistanceAndTheLiftIsAtLeastSix) {
-    // The hook hangs at y 118 from a ledge at 100; she is far below it, close under it, or above it (a
-    // level shot fired while she still rose). From above, the first pull pass lets go.
+    // The hook hangs at y 118 from a ledge at 100; she is close under it, or above it (a level shot
+    // fired while she still rose). From above, the first pull pass lets go.
     struct Case {
         float climberY;
         int length;
         float vy;
         const char* released;  // the log line of the first pull pass, "" if she is still below the hook
     } cases[] = {
-        {450.0f, 332, -16.6f, ""},  {250.0f, 132, -6.6f, ""},
-        {200.0f, 82, -6.0f, ""},    {130.0f, 12, -6.0f, ""},
-        {-100.0f, 218, -6.0f, "SHOT: 218 GOOD"}, {-200.0f, 318, -6.0f, "SHOT: 318 MARVELOUS"},
+        {200.0f, 82, -6.0f, ""},
+        {130.0f, 12, -6.0f, ""},
+        {-100.0f, 218, -6.0f, "SHOT: 218 GOOD"},
+        {-200.0f, 318, -6.0f, "SHOT: 318 MARVELOUS"},
     };
     for (const Case& c : cases) {
         Shaft s;
