@@ -5,7 +5,8 @@
                    the game scaled by that whole factor
   fullscreen-keys  with openbox managing a 1920 x 1000 screen, F11 and then Alt+Enter each switch
                    the window to fullscreen (the game scaled 3 times, centred on black) and back to
-                   its 2 times launch size, the pointer aiming true in every state
+                   its 2 times launch size, the pointer aiming true in every state; Tab pauses and
+                   resumes in fullscreen, and a held Escape there quits with status 0
   window-icon      the window carries the game's 64 x 64 icon (_NET_WM_ICON), pixel for pixel
   new-tower        launches a moment apart build different towers: the first run's shot straight
                    up shows where the first ledge lies, and two launches must disagree (up to six
@@ -124,11 +125,32 @@ def fullscreen_keys(run):
                 raise CheckFailed(f"fullscreen shows the game {scale} times, expected 3")
             aims_true(s, screen_width, screen_height)
             print(f"{key}: fullscreen, the game 3 times at ({left}, {top}), aims true")
+            if key == "F11":
+                pause_in_fullscreen(s, screen_width, screen_height)
             s.key(key)
             shows_game_scaled(s, *window)
             aims_true(s, *window)
             print(f"{key} again: back to {window[0]} x {window[1]}, aims true")
+        # Escape held in fullscreen quits as it does in the window.
+        s.key("F11")
+        shows_game_scaled(s, screen_width, screen_height)
         expect_status(s.hold_escape_until_exit(), s.game)
+
+
+def pause_in_fullscreen(s, width, height):
+    """Tab in fullscreen shows the boss picture, scaled like the game; Tab again brings the game back."""
+    expected = view.boss_screen()
+    s.key("Tab")
+
+    def boss_shown():
+        game = scale_checks.game_picture_in(s.frame(), width, height)
+        return game if not game or game.rgb == expected.rgb else NotYet("not the boss picture")
+
+    wait_for("the boss picture in fullscreen", boss_shown)
+    s.key("Tab")
+    wait_for("the game back from the pause in fullscreen",
+             lambda: (g := scale_checks.game_picture_in(s.frame(), width, height)) and g.rgb != expected.rgb)
+    print("Tab in fullscreen: the boss picture, and back")
 
 
 def window_icon(run):
