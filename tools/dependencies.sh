@@ -24,5 +24,8 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev li
 # What the tests need on top: GoogleTest, the asset generator, a virtual X server and the tools that drive
 # it, readelf for the hardening check, and clang with libFuzzer for the fuzz runs.
 CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick binutils clang-14 libclang-rt-14-dev llvm-14)
-# The window checks send the close request and read the cursor image through python-xlib.
-CHECK_PACKAGES+=(python3-xlib)
+# What ./package.sh needs on top of building: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find the executables.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# What the package and desktop checks need on top: the package itself, its validators, a manual page
+# reader and a window manager for fullscreen, with the X library the checks query it through.
+CHECK_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db groff-base openbox python3-xlib)
