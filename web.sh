@@ -33,16 +33,12 @@ emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release \
     -DSKYHOOK_WEB_LIBRARIES="$PWD/build-web/libs/prefix" >/dev/null
 cmake --build build-web/game -j"$(nproc)"
 
-# The favicon, until the game has an icon of its own: the climber standing, the first cell of the sprite sheet.
-make_favicon() {
-    convert graphics/sprite.png -crop 32x32+0+0 +repage -transparent black "$1"
-}
-
 site=build-web/site
 rm -rf "$site.new"
 mkdir -p "$site.new"
 cp web/index.html web/page.js build-web/game/skyhook.js build-web/game/skyhook.wasm "$site.new/"
-make_favicon "$site.new/favicon.png"
+# The favicon is the game's own 32-pixel icon, as the desktop installs it.
+cp graphics/icons/32.png "$site.new/favicon.png"
 rm -rf "$site"
 mv "$site.new" "$site"
 echo "The page is in $site/"

@@ -15,7 +15,7 @@
 
 #include "platform/headless_platform.h"
 #include "shell/frame_loop.h"
-#include "shell/game.h"
+#include "world/game.h"
 
 namespace {
 

@@ -22,6 +22,9 @@ What is measured:
      game and the bare program, with SDL's framebuffer acceleration hint "0" (the backend's own
      choice), unset and "1".
   5. The game at 1x and 3x window scale with the hint "0" and "1": CPU and peak memory.
+  6. CPU use playing at 3x (a 720 x 960 window) and at the fullscreen scale of a 3840 x 2160 screen
+     (a 3840 x 2160 window: the frame 6 times, centred on black), each beside the bare program
+     scaling the same frame the same way, on a private Xvfb screen of 3840 x 2160.
 """
 
 import json
@@ -47,7 +50,11 @@ GAME_TITLE = "^Skyhook Tower$"
 BARE_TITLE = "^Skyhook bare$"
 CLICK_GAP_MS = 400            # the clicker's pace: a shot every 24 passes
 TIMED_CLICK_EVERY = 24        # the same pace for the timed game under the dummy driver
-SCREEN = "1024x1024"
+# Small enough that the game opens at 1x as the bare program does (it opens as large as the screen allows).
+SCREEN = "800x600"
+BIG_SCREEN = "3840x2160"
+# (label, window width, window height) of the big-window comparison.
+BIG_WINDOWS = [("3x, 720 x 960", 720, 960), ("6x, 3840 x 2160", 3840, 2160)]
 
 
 class MeasureFailed(Exception):
@@ -137,12 +144,12 @@ def read_presents(text):
 # --- The private X server -------------------------------------------------------------------------
 
 class Xvfb(harness.Xvfb):
-    """The window tests' private X server (it picks its own display number), on a screen big enough
-    for the 3x window, stopped with everything else on the way out."""
+    """The window tests' private X server (it picks its own display number), stopped with everything
+    else on the way out."""
 
-    def __init__(self):
+    def __init__(self, screen=SCREEN):
         try:
-            super().__init__(screen=SCREEN)
+            super().__init__(screen=screen)
         except harness.CheckFailed as failure:
             raise MeasureFailed(str(failure)) from None
         LIVE.append(self.process)
@@ -248,18 +255,22 @@ def pacing(build, repetitions):
 
 # --- 3 and 5. CPU and memory in a real window -------------------------------------------------------
 
-def window_session(xvfb, argv, title, acceleration="0", scale=1, window_s=WINDOW_S, pause_s=0.0):
-    """Starts a program, plays it with the mouse, and measures it; returns cpu, paused cpu, peak KiB."""
+def window_session(xvfb, argv, title, acceleration="0", scale=1, window_s=WINDOW_S, pause_s=0.0, size=None):
+    """Starts a program, plays it with the mouse, and measures it; returns cpu, paused cpu, peak KiB.
+    The window is made size (width, height), by default scale times the frame; the game would
+    otherwise open as large as the screen allows."""
     env = program_env(display=xvfb.display, acceleration=acceleration)
     process, _ = start(argv, env)
     clicker = None
+    width, height = size or (240 * scale, 320 * scale)
+    scale = max(1, min(width // 240, height // 320))
+    left, top = (width - 240 * scale) // 2, (height - 320 * scale) // 2
     try:
         window = xvfb.find_window(process, title)
-        if scale != 1:
-            xvfb.tool("xdotool", "windowsize", "--sync", window, str(240 * scale), str(320 * scale))
+        xvfb.tool("xdotool", "windowsize", "--sync", window, str(width), str(height))
         xvfb.tool("xdotool", "windowfocus", window)
         # Aim a little right of straight up, then click to start a run; the clicker keeps firing.
-        xvfb.tool("xdotool", "mousemove", "--window", window, str(130 * scale), str(60 * scale))
+        xvfb.tool("xdotool", "mousemove", "--window", window, str(left + 130 * scale), str(top + 60 * scale))
         xvfb.tool("xdotool", "click", "1")
         clicks = int((SETTLE_S + window_s) * 1000 / CLICK_GAP_MS) + 2
         clicker = subprocess.Popen(["xdotool", "click", "--repeat", str(clicks), "--delay", str(CLICK_GAP_MS), "1"],
@@ -352,14 +363,27 @@ def main():
             starts["game unset"].append(
                 startup_once(xvfb, [timed, "--passes", "1", "--framebuffer-acceleration", "unset"]))
             starts["game 1"].append(startup_once(xvfb, [timed, "--passes", "1", "--framebuffer-acceleration", "1"]))
+    finally:
+        xvfb.stop()
 
+    print(f"  ... big windows on a {BIG_SCREEN} screen", flush=True)
+    big = Xvfb(BIG_SCREEN)
+    big_runs = {label: {"game": [], "bare": []} for label, _, _ in BIG_WINDOWS}
+    try:
         print("  ... hint and scale matrix", flush=True)
         matrix = {}
         for hint, scale in (("0", 3), ("1", 1), ("1", 3)):
-            matrix[(hint, scale)] = [window_session(xvfb, [game_binary], GAME_TITLE, acceleration=hint, scale=scale,
+            matrix[(hint, scale)] = [window_session(big, [game_binary], GAME_TITLE, acceleration=hint, scale=scale,
                                                     window_s=MATRIX_WINDOW_S) for _ in range(repetitions)]
+        print("  ... 3x and 6x beside the bare program", flush=True)
+        for _ in range(repetitions):
+            for label, width, height in BIG_WINDOWS:
+                big_runs[label]["bare"].append(window_session(big, [bare], BARE_TITLE, size=(width, height),
+                                                              window_s=MATRIX_WINDOW_S))
+                big_runs[label]["game"].append(window_session(big, [game_binary], GAME_TITLE, size=(width, height),
+                                                              window_s=MATRIX_WINDOW_S))
     finally:
-        xvfb.stop()
+        big.stop()
 
     med = statistics.median
     game_cpu = med(r[0] for r in main_runs["game"])
@@ -380,6 +404,11 @@ def main():
     cpu_ratio = game_cpu / bare_cpu
     line(f"CPU playing, {WINDOW_S:.0f} s = {PASSES} passes (% core)", f"{100 * game_cpu:.2f}", f"{100 * bare_cpu:.2f}",
          f"{cpu_ratio:.2f}x", "<= 1.3x bare", verdict(cpu_ratio <= 1.3))
+    for label, _, _ in BIG_WINDOWS:
+        game_big = med(r[0] for r in big_runs[label]["game"])
+        bare_big = med(r[0] for r in big_runs[label]["bare"])
+        line(f"CPU playing at {label}, {MATRIX_WINDOW_S:.0f} s (% core)", f"{100 * game_big:.2f}",
+             f"{100 * bare_big:.2f}", f"{game_big / bare_big:.2f}x", "<= 1.3x bare", verdict(game_big / bare_big <= 1.3))
     line(f"CPU paused, {PAUSE_WINDOW_S:.0f} s (% core)", f"{100 * paused_cpu:.2f}", "", "", "< 1% of a core",
          verdict(paused_cpu < 0.01))
     g, b = paced["game"], paced["bare"]
@@ -413,6 +442,9 @@ def main():
     print("  every repetition, in the order taken (game / yardstick):")
     print("    CPU playing %: " + ", ".join(f"{100 * g[0]:.2f}/{100 * b[0]:.2f}"
                                            for g, b in zip(main_runs["game"], main_runs["bare"])))
+    for label, _, _ in BIG_WINDOWS:
+        print(f"    CPU playing at {label} %: " + ", ".join(
+            f"{100 * g[0]:.2f}/{100 * b[0]:.2f}" for g, b in zip(big_runs[label]["game"], big_runs[label]["bare"])))
     print("    CPU paused %: " + ", ".join(f"{100 * g[1]:.2f}" for g in main_runs["game"]))
     print("    pacing, share within 0.5 ms %: " + ", ".join(
         f"{100 * g['within']:.1f}/{100 * b['within']:.1f}" for g, b in zip(paced_runs["game"], paced_runs["bare"])))

@@ -21,7 +21,7 @@
 #include "bench/present_log.h"
 #include "platform/sdl_platform.h"
 #include "shell/frame_loop.h"
-#include "shell/game.h"
+#include "world/game.h"
 
 namespace {
 

@@ -106,6 +106,8 @@ public:
     virtual void waitForEvents() = 0;
 
     // --- Time ---------------------------------------------------------------------
+    // A millisecond clock, read once at start-up to seed the tower. The SDL backend's counts from
+    // outside the process (the wall clock), so launches a moment apart get different seeds.
     virtual std::uint32_t milliseconds() = 0;
     // Starts the frame timer: ticksPerSecond ticks a second from now.
     virtual void startTimer(int ticksPerSecond) = 0;

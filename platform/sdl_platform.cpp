@@ -2,6 +2,8 @@
 #include "platform/sdl_platform.h"
 #include "platform/window_platform.h"
 
+#include "platform/window_icon.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_syswm.h>
@@ -36,6 +38,9 @@ constexpr double PumpGapMs = 1.0;
 // costs: at 1024 frames they came to a sixth of the whole game's CPU time while playing.
 constexpr int OutputRate = 44100;
 constexpr int OutputFrames = 2048;
+// The launch window leaves this much of the display's usable area free on each axis, for the
+// title bar and the window's frame.
+constexpr int LaunchRoom = 64;
 
 // The socket of the window's X connection, or -1 when the window is not on X.
 int xConnection(SDL_Window* window) {
@@ -70,6 +75,12 @@ int gameKeyCode(SDL_Keycode key) {
         case SDLK_RETURN: return 13;
         default: return -1;
     }
+}
+
+// F11, and Enter with Alt held, switch between the window and fullscreen.
+bool isFullscreenKey(const SDL_Keysym& key) {
+    if (key.sym == SDLK_F11) return true;
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0;
 }
 
 // The window's pixels are written once a pass and next read by the display server, not by us:
@@ -120,6 +131,12 @@ Letterbox Letterbox::fit(int windowWidth, int windowHeight) {
     box.offsetX = (windowWidth - Canvas::Width * box.scale) / 2;
     box.offsetY = (windowHeight - Canvas::Height * box.scale) / 2;
     return box;
+}
+
+int launchScale(int usableWidth, int usableHeight) {
+    const int across = (usableWidth - LaunchRoom) / Canvas::Width;
+    const int down = (usableHeight - LaunchRoom) / Canvas::Height;
+    return std::max(1, std::min(across, down));
 }
 
 int Letterbox::gameX(int windowX) const { return floorDiv(windowX - offsetX, scale); }
@@ -197,8 +214,12 @@ void SdlPlatform::openWindowBackend(int width, int height, int) {
         videoUp_ = true;
     }
     if (window_ == nullptr) {
-        window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        // The display the window will open on (the primary one) decides its launch size.
+        int scale = 1;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = launchScale(usable.w, usable.h);
+        window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                                   height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
         // A video driver with no plain framebuffer of its own (Wayland) can still show one
         // through SDL's accelerated path: allow it rather than give up.
         if (window_ != nullptr && SDL_GetWindowSurface(window_) == nullptr) {
@@ -210,6 +231,7 @@ void SdlPlatform::openWindowBackend(int width, int height, int) {
             throw Fatal(failure);
         }
         SDL_SetWindowMinimumSize(window_, width, height);
+        setWindowIcon(window_);
         SDL_GetMouseState(&windowMouseX_, &windowMouseY_);
     }
     if (!audioUp_) openAudio();
@@ -375,6 +397,11 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: {
+            // The window's own keys: the game never sees them.
+            if (isFullscreenKey(event.key.keysym)) {
+                if (event.key.repeat == 0) toggleFullscreen();
+                break;
+            }
             const int code = gameKeyCode(event.key.keysym.sym);
             if (code < 0) break;
             if (event.key.repeat == 0) ++hits_[code];
@@ -398,6 +425,20 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (window_ == nullptr) return;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // SDL does not always give the window its old size back (with no window manager it keeps
+        // believing in the screen's size), so the size from before is set again.
+        SDL_SetWindowFullscreen(window_, 0);
+        if (windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    }
+    repaintDue_ = true;
 }
 
 int SdlPlatform::keyHits(int code) {
@@ -477,7 +518,12 @@ void SdlPlatform::waitForEvents() {
 
 // --- Time ------------------------------------------------------------------------------
 
-std::uint32_t SdlPlatform::milliseconds() { return SDL_GetTicks(); }
+// The wall clock, so that the seed the game takes from it at start-up differs from launch to launch
+// (time counted from the program's own start lands in a narrow range every time).
+std::uint32_t SdlPlatform::milliseconds() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+}
 
 double SdlPlatform::nowMs() const {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clockStart_).count();

@@ -31,6 +31,10 @@ struct Letterbox {
     int gameY(int windowY) const;
 };
 
+// The whole scale a window opens at on a display with this usable area: the largest that leaves
+// 64 pixels spare across and down (room for the title bar and frame), and at least 1.
+int launchScale(int usableWidth, int usableHeight);
+
 // Scales a frame of 32-bit pixels by whole pixels into a 32-bit destination of the given size
 // whose rows are pitchBytes apart, the frame's top-left at (offsetX, offsetY). Whatever falls
 // outside the destination is clipped; destination pixels outside the frame are left alone.
@@ -43,6 +47,9 @@ void scaleFrame(const std::uint32_t* source, int width, int height, int scale, s
 //   hit, since the pause loop asks for nothing else; the game then resumes and sees Escape.
 // - Without a sound device the game plays on silently after one warning line on stderr.
 // - log() lines go to stderr only when the environment variable SKYHOOK_LOG is set.
+// - The window opens at launchScale() of the primary display. F11 and Alt+Enter switch it to
+//   desktop fullscreen and back to its size before; those keys never reach keyHits or keyHeld.
+// - milliseconds() reads the wall clock, so it differs from launch to launch.
 class SdlPlatform : public Platform {
 public:
     SdlPlatform();
@@ -89,6 +96,7 @@ private:
     Letterbox windowLetterbox() const;
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
+    void toggleFullscreen();
     double nowMs() const;
     void sleepUntil(double targetMs) const;
 
@@ -103,6 +111,7 @@ private:
     std::set<int> held_;
     int mouseHits_ = 0;
     int windowMouseX_ = 0, windowMouseY_ = 0;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size before it went fullscreen
     bool quitRequested_ = false;
     bool repaintDue_ = false;
     bool logToStderr_ = false;

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/game.h"
+#include "scoring/rating_labels.h"
+#include "world/game.h"
 
 std::int32_t directionBit(const Climber& climber) { return climber.vx > 0.0f ? 1 : 0; }
 

@@ -3,17 +3,9 @@
 
 #include <cstdint>
 
-#include "support/record_list.h"
+#include "world/climber.h"
 
 struct Game;
-
-struct Climber : TypedRecord<Climber> {
-    float x = 0.0f;  // world centre
-    float y = 0.0f;
-    float vx = 0.0f;  // pixels per pass, positive to the right
-    float vy = 0.0f;  // positive downward
-    std::int32_t frame = 0;  // direction bit + pose base (0 leap, 2 pulled, 4 falling, 6 hook lost)
-};
 
 inline constexpr float Gravity = 0.15f;
 inline constexpr float FallSpeedLimit = 5.0f;

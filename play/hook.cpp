@@ -5,7 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "shell/game.h"
+#include "play/climber.h"
+#include "play/tower.h"
+#include "scoring/rating_labels.h"
+#include "world/game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // tower.cpp -- builds the 200 ledges tier by tier, draws those in view and reads the level off them.
 #include "play/tower.h"
 
-#include "shell/game.h"
+#include "world/game.h"
 
 void buildTower(Game& game) {
     std::int32_t y = TowerBase;

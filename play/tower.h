@@ -5,16 +5,9 @@
 #include <memory>
 
 #include "support/record_list.h"
+#include "world/ledge.h"
 
 struct Game;
-
-struct Ledge : TypedRecord<Ledge> {
-    std::int32_t x = 0;  // left edge of the first brick, a multiple of 20
-    std::int32_t y = 0;  // top edge of the bricks, negative (above the start)
-    std::int32_t lastBrick = 0;  // bricks - 1
-    std::int32_t recoveryUsed = 0;
-    std::int32_t index = 0;  // 0 lowest .. 199 highest
-};
 
 inline constexpr std::int32_t LedgeCount = 200;
 inline constexpr std::int32_t LedgesPerTier = 40;

@@ -1,7 +1,7 @@
 // rating_labels.cpp -- drawing, ageing and clearing the rating words.
 #include "scoring/rating_labels.h"
 
-#include "shell/game.h"
+#include "world/game.h"
 
 namespace {
 constexpr int LabelField = 14;  // characters, so every word ends in column 236

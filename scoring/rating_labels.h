@@ -2,16 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "support/record_list.h"
+#include "world/rating_label.h"
 
 struct Game;
-
-struct RatingLabel : TypedRecord<RatingLabel> {
-    std::string text;
-    std::int32_t timer = 0;  // passes left
-};
 
 // A label lives for this many passes after the one that makes it.
 inline constexpr std::int32_t LabelLife = 50;

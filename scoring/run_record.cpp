@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/game.h"
+#include "world/game.h"
 
 namespace {
 

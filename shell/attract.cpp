@@ -3,7 +3,10 @@
 
 #include <string>
 
-#include "shell/game.h"
+#include "play/climber.h"
+#include "play/tower.h"
+#include "scoring/run_record.h"
+#include "world/game.h"
 
 using platform::rightField;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "shell/frame_loop.h"
-#include "shell/game.h"
+#include "world/game.h"
 
 namespace {
 

@@ -5,7 +5,12 @@
 #include <numbers>
 
 #include "shell/attract.h"
-#include "shell/game.h"
+#include "play/climber.h"
+#include "play/hook.h"
+#include "play/tower.h"
+#include "scoring/rating_labels.h"
+#include "scoring/run_record.h"
+#include "world/game.h"
 
 namespace {
 constexpr platform::Rgb ClearColour{10, 76, 117};

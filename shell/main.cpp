@@ -3,7 +3,7 @@
 
 #include "platform/window_platform.h"
 #include "shell/frame_loop.h"
-#include "shell/game.h"
+#include "world/game.h"
 
 int main() {
     try {

@@ -8,9 +8,14 @@
 
 #include "platform/font.h"
 #include "platform/headless_platform.h"
+#include "play/climber.h"
+#include "play/hook.h"
+#include "play/tower.h"
+#include "scoring/rating_labels.h"
+#include "scoring/run_record.h"
 #include "shell/attract.h"
 #include "shell/frame_loop.h"
-#include "shell/game.h"
+#include "world/game.h"
 
 struct TestGame {
     platform::HeadlessPlatform platform;

@@ -21,7 +21,8 @@ if(SKYHOOK_PYTHON3 AND SKYHOOK_XVFB AND SKYHOOK_XDOTOOL AND SKYHOOK_XWD AND SKYH
           sky-then-escape close-window close-paused no-display no-sound
           launch start-run fire-shot tab-pause
           sound-switch pointer-switch
-          scaled-window)
+          scaled-window
+          launch-size fullscreen-keys window-icon new-tower)
     add_test(NAME window.${scenario}
              COMMAND ${SKYHOOK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/window/run_window_check.py
                      $<TARGET_FILE:skyhook> ${scenario} --font $<TARGET_FILE:skyhook_font_table>)

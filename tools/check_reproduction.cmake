@@ -9,8 +9,10 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the asset generator failed: ${status}")
 endif()
 
-file(GLOB committed RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/graphics/* ${SOURCE_DIR}/sounds/*)
-file(GLOB generated RELATIVE ${WORK_DIR} ${WORK_DIR}/graphics/* ${WORK_DIR}/sounds/*)
+file(GLOB committed LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/graphics/* ${SOURCE_DIR}/graphics/icons/* ${SOURCE_DIR}/sounds/*)
+file(GLOB generated LIST_DIRECTORIES false RELATIVE ${WORK_DIR}
+     ${WORK_DIR}/graphics/* ${WORK_DIR}/graphics/icons/* ${WORK_DIR}/sounds/*)
 list(SORT committed)
 list(SORT generated)
 if(NOT committed STREQUAL generated)

@@ -34,6 +34,11 @@ install_page_modules() {
 }
 
 # What the browser build needs (./web.sh, and ./check, which builds the page): Emscripten and the Node it runs
-# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, ImageMagick for the favicon
-# and Python to serve the page. (npm comes with the page checks' modules, above.)
-WEB_PACKAGES=(cmake make emscripten nodejs node-acorn dpkg-dev imagemagick python3)
+# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, and Python
+# to serve the page. (npm comes with the page checks' modules, above.)
+WEB_PACKAGES=(cmake make emscripten nodejs node-acorn dpkg-dev python3)
+# What ./package.sh needs on top of building: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find the executables.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# What the package and desktop checks need on top: the package itself, its validators, a manual page
+# reader and a window manager for fullscreen, with the X library the checks query it through.
+CHECK_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db groff-base openbox python3-xlib)

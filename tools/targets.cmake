@@ -30,3 +30,15 @@ add_custom_target(rewrite-run-expectations
   DEPENDS skyhook-replay
   COMMENT "Rewriting the expected results of the committed recorded runs"
   VERBATIM)
+
+# The README's screenshots, from the game's own frames (the climb is the autopilot's, so desktop only):
+#   cmake --build <dir> --target screenshots       rewrites docs/title.png and docs/climb.png
+if(NOT EMSCRIPTEN)
+  add_executable(skyhook-screenshots ${CMAKE_SOURCE_DIR}/tools/screenshots.cpp)
+  target_link_libraries(skyhook-screenshots PRIVATE skyhook_harness)
+  add_custom_target(screenshots
+    COMMAND skyhook-screenshots ${CMAKE_SOURCE_DIR}/docs
+    DEPENDS skyhook-screenshots
+    COMMENT "Taking the README's screenshots"
+    VERBATIM)
+endif()

@@ -16,10 +16,7 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 
 # The same game code as the desktop's, every platform file but the SDL backend.
-file(GLOB SKYHOOK_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/shell/*.cpp ${CMAKE_SOURCE_DIR}/play/*.cpp ${CMAKE_SOURCE_DIR}/scoring/*.cpp
-  ${CMAKE_SOURCE_DIR}/support/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(REMOVE_ITEM SKYHOOK_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/sdl_platform.cpp)
+list(REMOVE_ITEM SKYHOOK_SOURCES ${SKYHOOK_SDL_SOURCES})
 add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${SKYHOOK_EMBEDDED})
 target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(skyhook_core PUBLIC skyhook_web_png)

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -283,7 +284,11 @@ void WebPlatform::waitForEvents() { webNextFrame(); }
 
 // --- Time ----------------------------------------------------------------------------------
 
-std::uint32_t WebPlatform::milliseconds() { return static_cast<std::uint32_t>(emscripten_get_now()); }
+// The wall clock, as on the desktop: the game seeds its towers from this, so it must not start at the page's load.
+std::uint32_t WebPlatform::milliseconds() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+}
 
 void WebPlatform::startTimer(int ticksPerSecond) { pacer_.start(emscripten_get_now(), ticksPerSecond); }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,7 @@ TEST(SdlWindow, AtOneToOneTheFrameIsDrawnInTheWindowItselfAndSurvivesResizes) {
     SdlPlatform p;
     p.openWindow(240, 320, 60);
     ASSERT_NE(p.sdlWindow(), nullptr);
+    SDL_SetWindowSize(p.sdlWindow(), 240, 320);  // the dummy display is large enough to open at 2x
     auto drawFrame = [&](platform::Rgb sky) {
         p.canvas().setClearColour(sky);
         p.canvas().clear();
@@ -233,14 +235,57 @@ TEST(SdlWindow, AtOneToOneTheFrameIsDrawnInTheWindowItselfAndSurvivesResizes) {
     EXPECT_EQ(p.canvas().pixel(239, 319), 0xFF070809u);
 }
 
+// The launch size: whole factors of the frame, 64 pixels spare each way, never below 1.
+TEST(SdlWindow, LaunchScaleIsTheLargestThatLeavesRoom) {
+    struct Case {
+        int width, height, scale;
+    };
+    for (const Case c : {Case{800, 600, 1}, Case{240, 320, 1}, Case{100, 100, 1}, Case{1366, 768, 2},
+                         Case{1366, 704, 2}, Case{1366, 703, 1}, Case{1920, 1080, 3}, Case{1920, 1050, 3},
+                         Case{2560, 1440, 4}, Case{3840, 2160, 6}, Case{600, 2000, 2}}) {
+        EXPECT_EQ(platform::launchScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(SdlWindow, OpensAtTheLaunchScaleOfItsDisplay) {
+    DummyDevices devices;
+    SdlPlatform p;
+    p.openWindow(240, 320, 60);
+    ASSERT_NE(p.sdlWindow(), nullptr);
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    const int scale = platform::launchScale(usable.w, usable.h);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(p.sdlWindow(), &width, &height);
+    EXPECT_EQ(width, 240 * scale);
+    EXPECT_EQ(height, 320 * scale);
+    // It can still be made as small as the frame, and no smaller.
+    int minWidth = 0, minHeight = 0;
+    SDL_GetWindowMinimumSize(p.sdlWindow(), &minWidth, &minHeight);
+    EXPECT_EQ(minWidth, 240);
+    EXPECT_EQ(minHeight, 320);
+}
+
+// The seed is read from this clock once at start-up: time since the program started lands in a
+// narrow range at every launch, so the clock has to count from outside the process.
+TEST(SdlTime, MillisecondsCountFromOutsideTheProcess) {
+    SdlPlatform p;
+    const auto wall = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                     std::chrono::system_clock::now().time_since_epoch())
+                                                     .count());
+    const std::uint32_t gap = p.milliseconds() - wall;  // modulo 2^32, as the clock wraps
+    EXPECT_LT(gap, 1000u) << "the clock reads " << p.milliseconds() << ", the wall clock " << wall;
+}
+
 // --- Input -------------------------------------------------------------------------------------
 
-void pushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+void pushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0, Uint16 modifiers = KMOD_NONE) {
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
     SDL_PushEvent(&event);
 }
 
@@ -275,6 +320,37 @@ TEST_F(SdlInput, KeyPressesBecomeHitsInTheGamesCodesAndRepeatsDoNot) {
         EXPECT_EQ(p.keyHits(c.code), 0) << c.code;
         EXPECT_FALSE(p.keyHeld(c.code)) << c.code;
     }
+}
+
+// F11 and Alt+Enter belong to the window: they switch fullscreen there and back to the same size,
+// and the game's input never hears of them. Enter without Alt is still the game's.
+TEST_F(SdlInput, FullscreenKeysSwitchTheWindowAndNeverReachTheGame) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 modifiers;
+    };
+    SDL_SetWindowSize(p.sdlWindow(), 700, 660);
+    for (const Case c : {Case{SDLK_F11, KMOD_NONE}, Case{SDLK_RETURN, KMOD_LALT}, Case{SDLK_RETURN, KMOD_RALT},
+                         Case{SDLK_KP_ENTER, KMOD_LALT}}) {
+        for (const bool fullscreen : {true, false}) {
+            pushKey(SDL_KEYDOWN, c.key, 0, c.modifiers);
+            pushKey(SDL_KEYDOWN, c.key, 1, c.modifiers);  // auto-repeat does not switch back
+            pushKey(SDL_KEYUP, c.key, 0, c.modifiers);
+            EXPECT_EQ(p.keyHits(13), 0) << c.key;
+            EXPECT_FALSE(p.keyHeld(13)) << c.key;
+            EXPECT_EQ((SDL_GetWindowFlags(p.sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+                      fullscreen)
+                << c.key;
+        }
+        int width = 0, height = 0;
+        SDL_GetWindowSize(p.sdlWindow(), &width, &height);
+        EXPECT_EQ(width, 700) << c.key;
+        EXPECT_EQ(height, 660) << c.key;
+    }
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    pushKey(SDL_KEYUP, SDLK_RETURN);
+    EXPECT_EQ(p.keyHits(13), 1);
+    EXPECT_EQ(SDL_GetWindowFlags(p.sdlWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
 }
 
 TEST_F(SdlInput, HitsOfOneKeyWaitForItsOwnQuery) {

@@ -93,18 +93,49 @@ TEST(Fire, ShotLeavesAboveTheHeadAtTwelveAndAHalf) {
 }
 
 TEST(Fire, HorizontalAimsAndTheirSpeeds) {
+    // 25 sin 180 degrees is 3.1e-15, not 0: the hook aimed at 180 creeps up by nothing a float can hold.
     struct Case {
         int aim;
-        float vx, angle;
-    } cases[] = {{0, -12.5f, -90.0f}, {180, 12.5f, 90.0f}, {45, -8.838835f, -45.0f}};
+        float vx, vy, angle;
+    } cases[] = {{0, -12.5f, 0.0f, -90.0f}, {180, 12.5f, -1.53e-15f, 90.0f}, {45, -8.838835f, -8.838835f, -45.0f}};
     for (const Case& c : cases) {
         Shaft s;
         s.game.aimAngle = c.aim;
         s.platform.click();
         fireHook(s.game);
         EXPECT_NEAR(s.hook().vx, c.vx, 1e-5f) << "aim " << c.aim;
+        EXPECT_NEAR(s.hook().vy, c.vy, 1e-16f + 1e-6f * std::fabs(c.vy)) << "aim " << c.aim;
         EXPECT_FLOAT_EQ(s.hook().angle, c.angle);
+        if (c.vy > -1e-6f) {
+            // A level shot never rises: with nothing to catch it shuttles between the walls for good.
+            for (int move = 0; move < 200; ++move) flyHook(s.game);
+            EXPECT_EQ(s.hook().flying, 1) << "aim " << c.aim;
+            EXPECT_EQ(s.hook().y, 234.0f) << "aim " << c.aim;
+            EXPECT_GE(s.soundNames().size(), 2u + 10u) << "aim " << c.aim << ": fire, extend and a rebound per wall";
+        }
     }
+}
+
+TEST(Fire, RefusedWhileTheWirePullsAndThatClickIsUsedUp) {
+    Shaft s;
+    s.game.aimAngle = 90;
+    s.hook().attached = 1;
+    s.hook().x = 120.0f;
+    s.hook().y = 100.0f;
+    s.game.pullApplied = 1;
+    s.platform.click();
+    s.platform.pressKey(platform::KeySpace);
+    fireHook(s.game);
+    EXPECT_EQ(s.run().wireUse, 0);
+    EXPECT_EQ(s.hook().attached, 1);
+    EXPECT_EQ(s.hook().flying, 0);
+    EXPECT_TRUE(s.soundNames().empty());
+    // Once the pull has let go the old presses are gone: no shot without a new one.
+    s.hook().attached = 0;
+    s.game.pullApplied = 0;
+    fireHook(s.game);
+    EXPECT_EQ(s.run().wireUse, 0);
+    EXPECT_EQ(s.hook().flying, 0);
 }
 
 TEST(Flight, WallReboundsAndTheirSounds) {
@@ -169,6 +200,60 @@ TEST(Catch, HangsFromTheBottomEdgeUnlessAtTheLedgeEnds) {
         EXPECT_FLOAT_EQ(s.climber().vx, (c.hookX - 120.0f) / 20.0f);
         EXPECT_FLOAT_EQ(s.climber().vy, std::min(-6.0f, (c.hangY - 250.0f) / 20.0f));
         EXPECT_EQ(s.game.shotLength, static_cast<int>(250.0f - c.hangY));
+    }
+}
+
+TEST(Catch, LengthIsTheDistanceAndTheLiftIsAtLeastSix) {
+    // The hook hangs at y 118 from a ledge at 100; she is close under it, or above it (a level shot
+    // fired while she still rose). From above, the first pull pass lets go.
+    struct Case {
+        float climberY;
+        int length;
+        float vy;
+        const char* released;  // the log line of the first pull pass, "" if she is still below the hook
+    } cases[] = {
+        {200.0f, 82, -6.0f, ""},
+        {130.0f, 12, -6.0f, ""},
+        {-100.0f, 218, -6.0f, "SHOT: 218 GOOD"},
+        {-200.0f, 318, -6.0f, "SHOT: 318 MARVELOUS"},
+    };
+    for (const Case& c : cases) {
+        Shaft s;
+        s.game.scroll = 0;
+        s.climber().y = c.climberY;
+        s.place(40, 100, 2);
+        s.flyTowards(60.0f, 120.0f);
+        flyHook(s.game);
+        ASSERT_EQ(s.hook().attached, 1) << "climber y " << c.climberY;
+        EXPECT_EQ(s.game.shotLength, c.length) << "climber y " << c.climberY;
+        EXPECT_FLOAT_EQ(s.climber().vy, c.vy) << "climber y " << c.climberY;
+        pullClimber(s.game);
+        const bool release = *c.released != '\0';
+        EXPECT_EQ(s.hook().attached, release ? 0 : 1) << "climber y " << c.climberY;
+        EXPECT_EQ(s.platform.logLines(), release ? std::vector<std::string>{c.released} : std::vector<std::string>{})
+            << "climber y " << c.climberY;
+    }
+}
+
+TEST(Catch, TheHooksBoxReachesFourAcrossAndThreeUpAndDown) {
+    // The box is 8 x 6 from (x - 4, y - 3), truncated; the ledge covers 40 .. 100 across, 100 .. 118 down.
+    // A box that only touches the ledge's edge still catches.
+    struct Case {
+        float x, y;
+        bool caught;
+    } cases[] = {
+        {36.0f, 110.0f, true},  {35.9f, 110.0f, false},   // left end
+        {104.9f, 110.0f, true}, {105.0f, 110.0f, false},  // right end
+        {70.0f, 121.9f, true},  {70.0f, 122.0f, false},   // underneath
+        {70.0f, 97.0f, true},   {70.0f, 96.9f, false},    // on top
+    };
+    for (const Case& c : cases) {
+        Shaft s;
+        s.game.scroll = 0;
+        s.place(40, 100, 2);
+        s.flyTowards(c.x, c.y);
+        flyHook(s.game);
+        EXPECT_EQ(s.hook().attached, c.caught ? 1 : 0) << "hook at (" << c.x << ", " << c.y << ")";
     }
 }
 
@@ -264,6 +349,22 @@ TEST(Catch, HookAboveTheTopEdgeIsLostAndTheCatchUndone) {
     EXPECT_EQ(s.soundNames(), std::vector<std::string>{"sounds/grab.wav"});
 }
 
+TEST(Catch, HookIsLostOnlyStrictlyAboveTheTopEdge) {
+    struct Case {
+        int scroll;
+        float y;
+        bool lost;
+    } cases[] = {{500, -500.0f, false}, {500, -500.25f, true}, {0, 0.0f, false}, {0, -0.5f, true}};
+    for (const Case& c : cases) {
+        Shaft s;
+        s.game.scroll = c.scroll;
+        s.flyTowards(60.0f, c.y);
+        flyHook(s.game);
+        EXPECT_EQ(s.hook().flying, c.lost ? 0 : 1) << "hook at " << c.y << ", scroll " << c.scroll;
+        EXPECT_EQ(s.climber().frame, c.lost ? 6 : 0) << "hook at " << c.y << ", scroll " << c.scroll;
+    }
+}
+
 TEST(Catch, HookLostWithoutACatch) {
     Shaft s;
     s.game.scroll = 500;
@@ -307,6 +408,25 @@ TEST(Pull, ReleaseRatesTheShotByLength) {
         const bool rated = *c.rating != '\0';
         EXPECT_EQ(r.game.labelList.size(), rated ? 1u : 0u);
         EXPECT_EQ(r.soundNames(), rated ? std::vector<std::string>{"sounds/bonus.wav"} : std::vector<std::string>{});
+        if (rated) {  // the jingle is what the next catch cuts short
+            EXPECT_EQ(r.game.lastChannel.number, r.platform.soundsStarted()[0].channel.number) << c.length;
+            EXPECT_EQ(r.game.lastChannel.generation, r.platform.soundsStarted()[0].channel.generation) << c.length;
+        }
+    }
+}
+
+TEST(Pull, ReleaseOnlyOnceSheIsStrictlyAboveTheHook) {
+    struct Case {
+        float hookY;
+        bool released;
+    } cases[] = {{250.0f, false}, {250.25f, true}, {249.75f, false}};
+    for (const Case& c : cases) {
+        Release r(120);
+        r.hook().y = c.hookY;  // she is at 250
+        pullClimber(r.game);
+        EXPECT_EQ(r.hook().attached, c.released ? 0 : 1) << "hook at " << c.hookY;
+        EXPECT_EQ(r.game.pullApplied, c.released ? 0 : 1) << "hook at " << c.hookY;
+        EXPECT_EQ(r.platform.logLines().size(), c.released ? 1u : 0u) << "hook at " << c.hookY;
     }
 }
 

@@ -18,6 +18,28 @@ TEST(RunRecord, TotalAddsTheBonusesToTheHeight) {
     }
 }
 
+TEST(RunRecord, NewHighScoreCopiesEveryField) {
+    struct Field {
+        const char* name;
+        std::int32_t RunRecord::*member;
+    } fields[] = {{"height", &RunRecord::height},
+                  {"wire use", &RunRecord::wireUse},
+                  {"GOOD", &RunRecord::goodCount},
+                  {"WONDERFUL", &RunRecord::wonderfulCount},
+                  {"MARVELOUS", &RunRecord::marvelousCount},
+                  {"RECOVERY", &RunRecord::recoveryCount},
+                  {"total", &RunRecord::totalScore},
+                  {"level", &RunRecord::level}};
+    TestGame g;
+    RunRecord& run = g.run();
+    RunRecord& best = *g.game.bestRun;
+    std::int32_t value = 3;
+    for (const Field& f : fields) run.*f.member = value++;  // each its own value, none zero
+    run.totalScore = 90000;                                 // beats the best's 0
+    updateHighScore(g.game);
+    for (const Field& f : fields) EXPECT_EQ(best.*f.member, run.*f.member) << f.name;
+}
+
 TEST(RunRecord, FirstRunHighScoreFollowsHeightThenTakesTheWholeRecord) {
     TestGame g;
     g.startRunByClick();

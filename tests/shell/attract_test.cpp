@@ -95,6 +95,8 @@ TEST(Attract, ClickAndSpaceInOnePassStartOneRunAndFireAtOnce) {
     g.pass();
     ASSERT_FALSE(g.game.attractMode);
     EXPECT_EQ(g.soundNames(), std::vector<std::string>{"sounds/bonus.wav"});
+    EXPECT_EQ(g.game.lastChannel.number, g.platform.soundsStarted()[0].channel.number);  // the first catch cuts it
+    EXPECT_EQ(g.game.lastChannel.generation, g.platform.soundsStarted()[0].channel.generation);
     EXPECT_FLOAT_EQ(g.climber().vy, StartLeapSpeed);
     EXPECT_EQ(g.run().wireUse, 0);
     EXPECT_EQ(g.run().level, 1);
@@ -129,10 +131,26 @@ TEST(Attract, ClickInThePassThatEndsARunIsAShotNotAStart) {
     EXPECT_EQ(g.run().wireUse, 1);
     g.pass();
     EXPECT_TRUE(g.game.attractMode);
-    // A click in the first attract pass after a run starts the next one at once.
+    // A click in a later attract pass starts the next one at once.
     g.platform.click();
     g.pass();
     EXPECT_FALSE(g.game.attractMode);
+}
+
+TEST(Attract, ClickInTheFirstPassAfterARunShowsItsResultsOnceAndStartsTheNext) {
+    TestGame g;
+    g.startRunByClick();
+    g.climber().y = 3000.0f;
+    g.pass();
+    ASSERT_TRUE(g.game.attractMode);
+    std::weak_ptr<RunRecord> finished = g.game.currentRun;
+    g.platform.click();
+    g.pass();
+    const int lift = static_cast<int>(g.platform.canvas().originY());
+    EXPECT_TRUE(showsText(g.platform.canvas(), 117, 2 + lift, "       TORVE BY"));
+    EXPECT_FALSE(g.game.attractMode);
+    EXPECT_TRUE(finished.expired());
+    EXPECT_FLOAT_EQ(g.climber().vy, StartLeapSpeed);
 }
 
 TEST(Attract, FinishedRunShowsItsResultsFirst) {

@@ -62,6 +62,64 @@ TEST(FrameLoop, TabPausesOnceShowsTheBossAndKeepsPressesForTheResumingPass) {
     EXPECT_EQ(g.platform.presents(), presents + 3);
 }
 
+TEST(FrameLoop, KeyPressesWhilePausedCountInTheResumingPass) {
+    struct Case {
+        const char* name;
+        int key;
+        bool running;  // paused during a run rather than between runs
+        bool pointerShown;
+        int soundSwitch;
+        bool attractMode;
+        int wireUse;
+    } cases[] = {
+        {"M", platform::KeyM, false, false, 1, true, 0},
+        {"S", platform::KeyS, false, true, 0, true, 0},
+        {"Space between runs", platform::KeySpace, false, true, 1, false, 0},
+        {"Space in a run", platform::KeySpace, true, true, 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        TestGame g;
+        g.pass(3);
+        if (c.running) g.startRunByClick();
+        g.platform.pressKey(platform::KeyTab);
+        g.platform.queueWhileWaiting([&](platform::HeadlessPlatform& p) { p.pressKey(c.key); });
+        g.platform.queueWhileWaiting([](platform::HeadlessPlatform& p) { p.pressKey(platform::KeyTab); });
+        g.pass();
+        ASSERT_FALSE(g.game.paused) << c.name;
+        EXPECT_EQ(g.platform.pointerShown(), c.pointerShown) << c.name;
+        EXPECT_EQ(g.game.soundSwitch, c.soundSwitch) << c.name;
+        EXPECT_EQ(g.game.attractMode, c.attractMode) << c.name;
+        EXPECT_EQ(g.run().wireUse, c.wireUse) << c.name;
+    }
+}
+
+TEST(FrameLoop, SoundSwitchLetsThePlayingEffectFinish) {
+    TestGame g;
+    g.startRunByClick();
+    ASSERT_EQ(g.soundNames(), std::vector<std::string>{"sounds/bonus.wav"});
+    g.platform.pressKey(platform::KeyS);
+    g.pass();
+    EXPECT_EQ(g.game.soundSwitch, 0);
+    EXPECT_TRUE(g.platform.pauseRequests().empty());
+    EXPECT_EQ(g.soundNames(), std::vector<std::string>{"sounds/bonus.wav"});
+}
+
+TEST(FrameLoop, ThePassThatEndsARunWritesItsHeight) {
+    TestGame g;
+    g.startRunByClick();
+    g.pass(5);
+    g.game.scroll = 640;        // as if the view had risen this far in the run's last pass
+    g.climber().y = 5000.0f;    // and she had fallen out of it
+    const std::int32_t before = g.run().height;
+    g.pass();
+    ASSERT_TRUE(g.game.attractMode);
+    EXPECT_NE(before, 640);
+    EXPECT_EQ(g.run().height, 640);
+    g.pass();  // the results sheet, drawn in the view that the run left
+    const int lift = static_cast<int>(g.platform.canvas().originY());
+    EXPECT_TRUE(showsText(g.platform.canvas(), 15, 105 + lift, "Height                 640"));
+}
+
 TEST(FrameLoop, BossTextShowsWhatLiesBeneath) {
     TestGame g;
     const platform::Picture& boss = *g.game.assets.boss;
@@ -76,8 +134,13 @@ TEST(FrameLoop, EscapeHeldWhilePausedWaitsForTabThenEndsAfterThePass) {
     p.pressKey(platform::KeyTab);
     p.queueWhileWaiting([](platform::HeadlessPlatform& hp) { hp.setKeyHeld(platform::KeyEscape, true); });
     p.queueWhileWaiting([](platform::HeadlessPlatform&) {});
-    p.queueWhileWaiting([](platform::HeadlessPlatform& hp) { hp.pressKey(platform::KeyTab); });
+    bool tabReached = false;  // the pause outlasts the held Escape
+    p.queueWhileWaiting([&](platform::HeadlessPlatform& hp) {
+        tabReached = true;
+        hp.pressKey(platform::KeyTab);
+    });
     runGame(game);
+    EXPECT_TRUE(tabReached);
     EXPECT_EQ(p.presents(), 2u);  // the boss picture and the completed pass
     EXPECT_FALSE(p.windowOpen());
     EXPECT_TRUE(game.ledgeList.empty());

@@ -24,8 +24,13 @@
 #include <vector>
 
 #include "platform/headless_platform.h"
+#include "play/climber.h"
+#include "play/hook.h"
+#include "play/tower.h"
+#include "scoring/rating_labels.h"
+#include "scoring/run_record.h"
 #include "shell/frame_loop.h"
-#include "shell/game.h"
+#include "world/game.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -124,6 +124,30 @@ TEST(RecordList, InsertBeforeAndAfterMoveTheRecord) {
     EXPECT_EQ(contents(list), (std::vector<int>{2, 1, 3}));
 }
 
+TEST(RecordList, RemovingARecordAgainAfterItsNeighboursMovedChangesNothing) {
+    // Records 1 2 3 4 are removed in the order given; the last removal repeats an earlier one after a
+    // neighbour of that record has gone too, so its old position names a stale neighbour.
+    struct Case {
+        std::vector<int> removals;
+        std::vector<int> left;
+    } cases[] = {
+        {{2, 3, 2}, {1, 4}}, {{3, 2, 3}, {1, 4}}, {{2, 1, 2}, {3, 4}},
+        {{2, 4, 3, 2}, {1}}, {{2, 2}, {1, 3, 4}}, {{1, 2, 1}, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        RecordList list;
+        std::vector<std::shared_ptr<Item>> items;
+        for (int value = 1; value <= 4; ++value) items.push_back(make(list, value));
+        for (int value : c.removals) items[static_cast<std::size_t>(value - 1)]->remove();
+        EXPECT_EQ(contents(list), c.left) << "after removing " << ::testing::PrintToString(c.removals);
+        EXPECT_EQ(list.size(), c.left.size()) << "after removing " << ::testing::PrintToString(c.removals);
+        make(list, 9);  // the ring still takes records at its end
+        std::vector<int> grown = c.left;
+        grown.push_back(9);
+        EXPECT_EQ(contents(list), grown) << "after removing " << ::testing::PrintToString(c.removals);
+    }
+}
+
 TEST(RecordList, RemovedRecordIsReleasedWhenNobodyHoldsIt) {
     RecordList list;
     std::weak_ptr<Item> watch;

@@ -45,19 +45,24 @@ def title_problem(font, frame, welcome):
     return None
 
 
-def launch(run):
+def wait_for_title(run, s):
+    """Waits for the title screen in the session's window; returns its frame."""
     welcome = view.game_picture("welcome.png")
+
+    def title_shown():
+        frame = s.frame()
+        if frame is None:
+            return NotYet("no screenshot")
+        problem = title_problem(run.font, frame, welcome)
+        return NotYet(problem) if problem else frame
+
+    return wait_for("the title screen", title_shown)
+
+
+def launch(run):
     with run.session() as s:
         s.show_window()
-
-        def title_shown():
-            frame = s.frame()
-            if frame is None:
-                return NotYet("no screenshot")
-            problem = title_problem(run.font, frame, welcome)
-            return NotYet(problem) if problem else frame
-
-        frame = wait_for("the title screen", title_shown)
+        frame = wait_for_title(run, s)
         last_ink = max(x for x, _, p in frame.pixels(117, 2, 240, 31) if p == WHITE)
         print(f"title screen shown; the words' last ink is in column {last_ink}")
 

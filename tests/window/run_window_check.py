@@ -5,7 +5,8 @@ Usage: run_window_check.py SKYHOOK_BINARY SCENARIO --font FONT_TABLE_PROGRAM
 
 The scenarios, each described in its module: lifecycle_checks (start and leave the game),
 play_checks (title, runs, shots, the pause), switch_checks (sound and pointer switches) and
-scale_checks (a window enlarged by whole factors). Reading text off the screen needs the
+scale_checks (a window enlarged by whole factors) and
+desktop_checks (launch size, fullscreen, icon, a new tower each launch, the installed game). Reading text off the screen needs the
 font_table program, which prints the game's own font.
 
 Every scenario starts its own X server on a free display and keeps its files in its own temporary
@@ -17,13 +18,14 @@ import sys
 
 from frames import Font
 from harness import CheckFailed, Run
+import desktop_checks
 import lifecycle_checks
 import play_checks
 import scale_checks
 import switch_checks
 
 SCENARIOS = {**lifecycle_checks.SCENARIOS, **play_checks.SCENARIOS, **switch_checks.SCENARIOS,
-             **scale_checks.SCENARIOS}
+             **scale_checks.SCENARIOS, **desktop_checks.SCENARIOS}
 
 
 def main():

@@ -6,6 +6,8 @@
                   and a pointer put over a game point aims the marker exactly as at 1:1
 """
 
+import time
+
 from harness import NotYet, wait_for
 import view
 from view import HEIGHT, RED, WIDTH
@@ -50,7 +52,20 @@ def scaled_window(run):
     with run.session(screen="1024x1024") as s:
         s.show_window()
         s.xvfb.xdotool("windowmove", s.window, 0, 0)
-        reference = wait_for("the game at 1:1", lambda: game_picture_in(s.frame(), WIDTH, HEIGHT))
+        # The window opens as large as the screen allows; the reference is the game at 1:1.
+        s.xvfb.xdotool("windowsize", s.window, WIDTH, HEIGHT)
+        # Right after the resize the window may still hold a corner of the larger picture: the
+        # reference is a 1:1 picture that two looks a moment apart agree on.
+        def settled():
+            first = game_picture_in(s.frame(), WIDTH, HEIGHT)
+            time.sleep(0.2)
+            second = game_picture_in(s.frame(), WIDTH, HEIGHT)
+            if not first or not second:
+                return second or first
+            same = all(second.same_box(first, *box) for box in STILL_BOXES)
+            return second if same else NotYet("the picture at 1:1 is still changing")
+
+        reference = wait_for("the game at 1:1", settled)
         for width, height in SIZES:
             scale, left, top = letterbox(width, height)
             s.xvfb.xdotool("windowsize", s.window, width, height)

@@ -1,13 +1,16 @@
-"""x_client.py -- a few X protocol requests spoken directly over the server's socket.
+"""x_client.py -- the two X requests xdotool cannot make, through python3-xlib: a close request and the cursor image.
 
 There is no window manager on the private server to close a window, and xdotool can neither send a
-close request nor tell whether the pointer is shown, so these two are done by hand: the
-WM_DELETE_WINDOW client message, and the XFIXES cursor image of the pointer's current cursor.
-Standard library only; little-endian byte order, no authorisation (the server is our own).
+close request nor tell whether the pointer is shown: the WM_DELETE_WINDOW client message and the
+XFIXES cursor image do both. python-xlib waits for the server without a time limit, so every call
+here runs on a helper thread that is given up after the deadline; a hung server fails the check
+instead of stalling it.
 """
 
-import socket
-import struct
+import threading
+
+from Xlib import X, display, error
+from Xlib.protocol import event
 
 
 class XError(Exception):
@@ -16,22 +19,12 @@ class XError(Exception):
 
 class XConnection:
     def __init__(self, display_number, timeout):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.settimeout(timeout)
-        try:
-            self.sock.connect(f"/tmp/.X11-unix/X{display_number}")
-            self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
-            header = self._receive(8)
-            if header[0] != 1:
-                raise XError("the X server refused the connection")
-            self._receive(struct.unpack("<H", header[6:8])[0] * 4)
-        except BaseException:
-            self.sock.close()
-            raise
-        self._xfixes = None
+        self.timeout = timeout
+        self.display = self._within_deadline(display.Display, f":{display_number}")
+        self._xfixes_ready = False
 
     def close(self):
-        self.sock.close()
+        self.display.close()
 
     def __enter__(self):
         return self
@@ -39,62 +32,54 @@ class XConnection:
     def __exit__(self, *exc):
         self.close()
 
-    def _receive(self, count):
-        data = b""
-        while len(data) < count:
-            chunk = self.sock.recv(count - len(data))
-            if not chunk:
-                raise XError("the X server closed the connection")
-            data += chunk
-        return data
+    def _within_deadline(self, call, *args):
+        outcome = {}
 
-    def _reply(self):
-        while True:
-            packet = self._receive(32)
-            if packet[0] == 0:
-                raise XError(f"X error {packet[1]} (request {packet[10]}.{struct.unpack('<H', packet[8:10])[0]})")
-            if packet[0] == 1:
-                extra = struct.unpack("<I", packet[4:8])[0]
-                return packet + self._receive(extra * 4)
-            # anything else is an event: ignore it
+        def run():
+            try:
+                outcome["value"] = call(*args)
+            except BaseException as failure:  # handed to the caller below
+                outcome["failure"] = failure
 
-    @staticmethod
-    def _padded(name):
-        encoded = name.encode()
-        return encoded, encoded + b"\0" * (-len(encoded) % 4)
-
-    def intern_atom(self, name):
-        encoded, padded = self._padded(name)
-        self.sock.sendall(struct.pack("<BBHHxx", 16, 0, 2 + len(padded) // 4, len(encoded)) + padded)
-        return struct.unpack("<I", self._reply()[8:12])[0]
+        worker = threading.Thread(target=run, daemon=True)
+        worker.start()
+        worker.join(self.timeout)
+        if worker.is_alive():
+            raise XError(f"the X server did not answer within {self.timeout} s")
+        if "failure" in outcome:
+            raise outcome["failure"]
+        return outcome["value"]
 
     def send_close_request(self, window):
         """Asks the window to close as a window manager would."""
-        protocols = self.intern_atom("WM_PROTOCOLS")
-        delete = self.intern_atom("WM_DELETE_WINDOW")
-        event = struct.pack("<BBHII5I", 33, 32, 0, window, protocols, delete, 0, 0, 0, 0)
-        self.sock.sendall(struct.pack("<BBHII", 25, 0, 11, window, 0) + event)
-        self.sock.sendall(struct.pack("<BxH", 43, 1))  # GetInputFocus: a round trip, so errors show up here
-        self._reply()
 
-    def _xfixes_opcode(self):
-        if self._xfixes is None:
-            encoded, padded = self._padded("XFIXES")
-            self.sock.sendall(struct.pack("<BxHHxx", 98, 2 + len(padded) // 4, len(encoded)) + padded)
-            reply = self._reply()
-            if not reply[8]:
-                raise XError("the X server has no XFIXES extension")
-            opcode = reply[9]
-            # The extension answers nothing else until the client has told it its version.
-            self.sock.sendall(struct.pack("<BBHII", opcode, 0, 3, 4, 0))
-            self._reply()
-            self._xfixes = opcode
-        return self._xfixes
+        def send():
+            d = self.display
+            request = event.ClientMessage(
+                window=window,
+                client_type=d.intern_atom("WM_PROTOCOLS"),
+                data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]),
+            )
+            caught = error.CatchError()
+            d.send_event(window, request, event_mask=0, onerror=caught)
+            d.sync()  # a round trip, so a refusal shows up here
+            if caught.get_error():
+                raise XError(f"the close request was refused: {caught.get_error()}")
+
+        self._within_deadline(send)
 
     def cursor_image(self):
         """(x, y, opaque pixel count) of the cursor the pointer shows now."""
-        self.sock.sendall(struct.pack("<BBH", self._xfixes_opcode(), 4, 1))
-        reply = self._reply()
-        x, y, width, height = struct.unpack("<hhHH", reply[8:16])
-        pixels = struct.unpack(f"<{width * height}I", reply[32:32 + width * height * 4])
-        return x, y, sum(1 for argb in pixels if argb >> 24)
+
+        def image():
+            d = self.display
+            if not self._xfixes_ready:
+                if not d.has_extension("XFIXES"):
+                    raise XError("the X server has no XFIXES extension")
+                # The extension answers nothing else until the client has told it its version.
+                d.xfixes_query_version()
+                self._xfixes_ready = True
+            reply = d.xfixes_get_cursor_image(d.screen().root)
+            return reply.x, reply.y, sum(1 for argb in reply.cursor_image if argb >> 24)
+
+        return self._within_deadline(image)

@@ -1,5 +1,5 @@
 # catalogue.py -- which file is built by what: every picture with its palette depth, every sound.
-from . import boss, brick, climber, clouds, dial, gameover, hook, sky, sounds, welcome
+from . import boss, brick, climber, clouds, dial, gameover, hook, icon, sky, sounds, welcome
 from .pngfile import encode_palette_png
 
 
@@ -20,7 +20,14 @@ def pictures():
     return out
 
 
+def icons():
+    """(file name, builder) for each size of the game's icon: installed, and one size shown by the window."""
+    return [("graphics/icons/%d.png" % size, lambda s=size: icon.build(s)) for size in icon.SIZES]
+
+
 def all_files():
     for name, depth, build in pictures():
         yield name, encode_palette_png(build(), depth)
+    for name, build in icons():
+        yield name, encode_palette_png(build(), 8)
     yield from sounds.all_files()

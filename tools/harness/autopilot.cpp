@@ -9,6 +9,7 @@
 #include "play/climber.h"
 #include "play/hook.h"
 #include "play/tower.h"
+#include "scoring/run_record.h"
 
 namespace harness {
 

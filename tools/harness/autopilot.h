@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/recorded_run.h"
-#include "shell/game.h"
+#include "world/game.h"
 
 namespace harness {
 

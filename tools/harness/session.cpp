@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "scoring/run_record.h"
 #include "shell/frame_loop.h"
 
 namespace harness {

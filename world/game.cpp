@@ -1,5 +1,5 @@
 // game.cpp -- small helpers every part of the game shares: sound effects and float truncation.
-#include "shell/game.h"
+#include "world/game.h"
 
 #include <cmath>
 

@@ -7,13 +7,13 @@
 #include <span>
 
 #include "platform/platform.h"
-#include "play/climber.h"
-#include "play/hook.h"
-#include "play/tower.h"
-#include "scoring/rating_labels.h"
-#include "scoring/run_record.h"
 #include "support/assets.h"
 #include "support/record_list.h"
+#include "world/climber.h"
+#include "world/hook.h"
+#include "world/ledge.h"
+#include "world/rating_label.h"
+#include "world/run_record.h"
 
 struct Game {
     explicit Game(platform::Platform& platform, std::span<const EmbeddedFile> files = builtInFiles())

@@ -1,0 +1,17 @@
+# package.cmake -- the Debian package built from this build tree and checked: lintian, its files, its
+# desktop entry, metainfo and manual page, and the game it installs starting under Xvfb.
+find_program(SKYHOOK_LINTIAN lintian)
+find_program(SKYHOOK_DESKTOP_VALIDATE desktop-file-validate)
+find_program(SKYHOOK_APPSTREAMCLI appstreamcli)
+find_program(SKYHOOK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(SKYHOOK_LINTIAN AND SKYHOOK_DESKTOP_VALIDATE AND SKYHOOK_APPSTREAMCLI AND SKYHOOK_DPKG_SHLIBDEPS)
+  set(checks ${CMAKE_SOURCE_DIR}/tests/package/package_checks.py)
+  add_test(NAME package.build COMMAND /usr/bin/python3 ${checks} build ${CMAKE_BINARY_DIR})
+  set_tests_properties(package.build PROPERTIES FIXTURES_SETUP skyhook_package LABELS package TIMEOUT 600)
+  foreach(check lintian files validate starts)
+    add_test(NAME package.${check} COMMAND /usr/bin/python3 ${checks} ${check} ${CMAKE_BINARY_DIR})
+    set_tests_properties(package.${check} PROPERTIES FIXTURES_REQUIRED skyhook_package LABELS package TIMEOUT 600)
+  endforeach()
+else()
+  message(WARNING "Package checks left out: they need lintian, desktop-file-validate, appstreamcli and dpkg-shlibdeps")
+endif()
