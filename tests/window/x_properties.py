@@ -1,6 +1,7 @@
 """x_properties.py -- what the X server knows of the game's window: its size, its icon, a window manager's presence.
 
-Read through python3-xlib, apart from the hand-spoken requests of x_client.py.
+Read through python3-xlib, as x_client.py sends its requests; these are plain property and geometry
+queries of a server the check has just seen answer, so unlike x_client.py they keep no deadline of their own.
 """
 
 from Xlib import X, display as xdisplay
