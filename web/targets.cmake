@@ -11,8 +11,10 @@ set_target_properties(skyhook_web_png PROPERTIES IMPORTED_LOCATION ${SKYHOOK_WEB
                       INTERFACE_INCLUDE_DIRECTORIES ${SKYHOOK_WEB_LIBRARIES}/include
                       INTERFACE_LINK_LIBRARIES skyhook_web_zlib)
 
-# Smaller code rather than faster: the page's bytes are what a player waits for, and a pass takes little time.
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+# The game's code optimised for speed: the browser compiles each function at its first call, most of them
+# during the start (pictures decoded and cut, sounds converted), and -O2's fewer, inlined functions reach
+# the first frame sooner than -Os's, at the same gzip-compressed size. The link stays at -Os below.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 
 # The same game code as the desktop's, every platform file but the SDL backend.
@@ -22,15 +24,20 @@ target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(skyhook_core PUBLIC skyhook_web_png)
 
 # The page's game: skyhook.js and skyhook.wasm, loaded by web/index.html. ASYNCIFY lets the frame loop
-# and the pause wait for animation frames as they are written, blocking loops and all. The picture
-# decoders never wait for a frame, yet their calls through pointers would have them instrumented too:
-# left out, the page is 13 KB smaller and starts sooner.
+# and the pause wait for animation frames as they are written, blocking loops and all. Only the functions
+# that can be on the stack while waiting are instrumented: the loop's chain from main down to the two
+# waits. ASYNCIFY's own choice, everything that calls through a pointer (the drawing, the game's
+# setup), made the page 11 KB (gzip) bigger and slower to compile before its first frame, even with the
+# pictures' decoders left out. The linker reports the names that -O2 inlined into main as missing; they stay listed so that a
+# build that keeps them apart still waits. A new wait elsewhere in the game must be added here (the page
+# tests stall otherwise). Linked at -Os: the script (about 2 KB less, gzip) and the last whole-program pass.
 add_executable(skyhook ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/web/web_platform.cpp)
 target_link_libraries(skyhook PRIVATE skyhook_core)
-set(SKYHOOK_NEVER_WAIT "'png_*','inflate*','adler32*','crc32*','updatewindow','zcalloc','zcfree'")
-target_link_options(skyhook PRIVATE -sENVIRONMENT=web -sASYNCIFY "-sASYNCIFY_REMOVE=[${SKYHOOK_NEVER_WAIT}]"
-                    -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0
-                    -sEXPORTED_RUNTIME_METHODS=callMain -sINCOMING_MODULE_JS_API=print,printErr,onRuntimeInitialized)
+set(SKYHOOK_WAITERS "'main','runGame(Game&)','runFrame(Game&)','(anonymous namespace)::holdPause(Game&)',\
+'platform::WebPlatform::waitTimer()','platform::WebPlatform::waitForEvents()'")
+target_link_options(skyhook PRIVATE -sENVIRONMENT=web -sASYNCIFY "-sASYNCIFY_ONLY=[${SKYHOOK_WAITERS}]"
+                    -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0 -Os
+                    -sEXPORTED_RUNTIME_METHODS=callMain -sINCOMING_MODULE_JS_API=print,printErr,onRuntimeInitialized,instantiateWasm)
 set_target_properties(skyhook PROPERTIES SUFFIX ".js")
 
 # The replay command (tools/targets.cmake) built for Node, reading the recorded runs straight from the disk.
