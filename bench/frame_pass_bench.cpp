@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "platform/headless_platform.h"
+#include "play/hook.h"
+#include "play/tower.h"
+#include "scoring/rating_labels.h"
 #include "shell/frame_loop.h"
 #include "world/game.h"
 
