@@ -42,3 +42,5 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # What the package and desktop checks need on top: the package itself, its validators, a manual page
 # reader and a window manager for fullscreen, with the X library the checks query it through.
 CHECK_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db groff-base openbox python3-xlib)
+# Google Benchmark: ./check compiles the measurement programs that ./bench.sh runs.
+CHECK_PACKAGES+=(libbenchmark-dev)
