@@ -1,8 +1,7 @@
 // platform.cpp -- what both backends share: the window's drawing state, embedded files, picture and sound loading.
 #include "platform/platform.h"
 
-#include "platform/wave.h"
-
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -88,8 +87,13 @@ std::shared_ptr<Sound> Platform::loadSound(std::string_view address) {
     sound->name = std::string(address.substr(EmbeddedPrefix.size()));
     sound->rate = wave.rate;
     sound->sampleCount = static_cast<int>(wave.samples.size() / 2);
-    prepareSound(*sound, bytes);
+    prepareSound(*sound, bytes, wave);
     return sound;
+}
+
+std::uint32_t wallClockMilliseconds() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "platform/frame_timer.h"
 #include "platform/picture.h"
 #include "platform/random.h"
+#include "platform/wave.h"
 
 namespace platform {
 
@@ -106,8 +107,8 @@ public:
     virtual void waitForEvents() = 0;
 
     // --- Time ---------------------------------------------------------------------
-    // A millisecond clock, read once at start-up to seed the tower. The SDL backend's counts from
-    // outside the process (the wall clock), so launches a moment apart get different seeds.
+    // A millisecond clock, read once at start-up to seed the tower. The SDL and browser backends count
+    // from outside the process (wallClockMilliseconds), so launches a moment apart get different seeds.
     virtual std::uint32_t milliseconds() = 0;
     // Starts the frame timer: ticksPerSecond ticks a second from now.
     virtual void startTimer(int ticksPerSecond) = 0;
@@ -124,7 +125,8 @@ public:
 
 protected:
     virtual void openWindowBackend(int width, int height, int refreshHz) = 0;
-    virtual void prepareSound(Sound& sound, std::span<const unsigned char> bytes) = 0;
+    // Hands a checked sound to the backend: the whole file, and the format and samples found in it.
+    virtual void prepareSound(Sound& sound, std::span<const unsigned char> file, const Wave& wave) = 0;
 
     Canvas canvas_;
 
@@ -135,6 +137,11 @@ private:
     unsigned defaultOptions_ = LoadMasked | LoadFiltered;
     Random random_;
 };
+
+// The wall clock in milliseconds (since the epoch, wrapped to 32 bits): the windowed backends' clock.
+// The game seeds its tower from it at start-up, and time counted from the program's own start would
+// land in a narrow range at every launch and build the same few towers.
+std::uint32_t wallClockMilliseconds();
 
 // Maths in degrees, as the game counts angles.
 float sinDegrees(float degrees);

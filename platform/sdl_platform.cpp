@@ -1,8 +1,8 @@
 // sdl_platform.cpp -- the real backend: SDL window and events, SDL_mixer channels, whole-pixel scaling and frame pacing.
 #include "platform/sdl_platform.h"
-#include "platform/window_platform.h"
 
 #include "platform/window_icon.h"
+#include "platform/window_platform.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -332,9 +332,10 @@ void SdlPlatform::leaveWindowPixels() {
 
 // --- Sound -----------------------------------------------------------------------------
 
-void SdlPlatform::prepareSound(Sound& sound, std::span<const unsigned char> bytes) {
+// The mixer reads the whole file itself, converting it to the output format as it goes.
+void SdlPlatform::prepareSound(Sound& sound, std::span<const unsigned char> file, const Wave&) {
     if (!audioOpen_) return;  // playing without sound: nothing to prepare
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (chunk == nullptr) return;  // the bytes were already decoded once; a failure here only silences it
     chunks_.push_back(chunk);
@@ -518,12 +519,7 @@ void SdlPlatform::waitForEvents() {
 
 // --- Time ------------------------------------------------------------------------------
 
-// The wall clock, so that the seed the game takes from it at start-up differs from launch to launch
-// (time counted from the program's own start lands in a narrow range every time).
-std::uint32_t SdlPlatform::milliseconds() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
-}
+std::uint32_t SdlPlatform::milliseconds() { return wallClockMilliseconds(); }
 
 double SdlPlatform::nowMs() const {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clockStart_).count();
@@ -553,10 +549,6 @@ void SdlPlatform::waitTimer() {
 void SdlPlatform::log(std::string_view line) {
     if (logToStderr_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
-
-}  // namespace platform
-
-namespace platform {
 
 std::unique_ptr<Platform> makeWindowPlatform() { return std::make_unique<SdlPlatform>(); }
 

@@ -4,12 +4,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "platform/wave.h"
 #include "platform/window_platform.h"
 
 // --- The page side ------------------------------------------------------------------------
@@ -215,9 +213,7 @@ void WebPlatform::present() {
 
 // --- Sound ---------------------------------------------------------------------------------
 
-void WebPlatform::prepareSound(Sound& sound, std::span<const unsigned char> bytes) {
-    Wave wave;
-    if (!readWave(bytes, wave).empty()) return;  // already checked by the loader
+void WebPlatform::prepareSound(Sound& sound, std::span<const unsigned char>, const Wave& wave) {
     // Converted here rather than in script: a loop in freshly loaded script is slow, and start-up waits for it.
     std::vector<float> samples(wave.samples.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -284,11 +280,7 @@ void WebPlatform::waitForEvents() { webNextFrame(); }
 
 // --- Time ----------------------------------------------------------------------------------
 
-// The wall clock, as on the desktop: the game seeds its towers from this, so it must not start at the page's load.
-std::uint32_t WebPlatform::milliseconds() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
-}
+std::uint32_t WebPlatform::milliseconds() { return wallClockMilliseconds(); }
 
 void WebPlatform::startTimer(int ticksPerSecond) { pacer_.start(emscripten_get_now(), ticksPerSecond); }
 

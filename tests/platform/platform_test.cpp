@@ -50,9 +50,9 @@ protected:
         if (refuseWindow) throw platform::Fatal("Unable to set graphics mode");
         ++windowsOpened;
     }
-    void prepareSound(Sound& sound, std::span<const unsigned char> bytes) override {
+    void prepareSound(Sound& sound, std::span<const unsigned char> file, const platform::Wave&) override {
         prepared.push_back(sound.name);
-        lastPreparedSize = bytes.size();
+        lastPreparedSize = file.size();
     }
 };
 
