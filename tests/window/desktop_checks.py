@@ -24,7 +24,6 @@ import play_checks
 import scale_checks
 import view
 from view import HEIGHT, RED, WIDTH
-from x_properties import XProperties
 
 SOURCE_DIR = view.SOURCE_DIR
 
@@ -43,7 +42,7 @@ class DesktopSession(Session):
                 env = dict(os.environ, DISPLAY=self.xvfb.display)
                 self.manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
                                                 stderr=subprocess.DEVNULL)
-                with XProperties(self.xvfb.display) as x:
+                with self.xvfb.connect() as x:
                     wait_for("openbox to manage the screen", x.window_manager_running)
             self.game = Game(binary, game_env(self.xvfb.display))
         except BaseException:
@@ -61,7 +60,7 @@ class DesktopSession(Session):
         super().__exit__(kind, value, trace)
 
     def window_size(self):
-        with XProperties(self.xvfb.display) as x:
+        with self.xvfb.connect() as x:
             return x.size(self.window)
 
 
@@ -158,7 +157,7 @@ def window_icon(run):
     expected = [0xFF000000 | (r << 16) | (g << 8) | b for _, _, (r, g, b) in icon.pixels()]
     with run.session() as s:
         s.show_window()
-        with XProperties(s.xvfb.display) as x:
+        with s.xvfb.connect() as x:
             icons = x.icons(s.window)
         if not icons:
             raise CheckFailed("the window has no _NET_WM_ICON")

@@ -1,4 +1,4 @@
-"""x_client.py -- the two X requests xdotool cannot make, through python3-xlib: a close request and the cursor image.
+"""x_client.py -- what xdotool cannot do, through python3-xlib: a close request, the cursor image, a window's size and icon, a window manager's presence.
 
 There is no window manager on the private server to close a window, and xdotool can neither send a
 close request nor tell whether the pointer is shown: the WM_DELETE_WINDOW client message and the
@@ -83,3 +83,34 @@ class XConnection:
             return reply.x, reply.y, sum(1 for argb in reply.cursor_image if argb >> 24)
 
         return self._within_deadline(image)
+
+    def size(self, window):
+        """(width, height) of the window as the X server has it."""
+        geometry = self._within_deadline(lambda: self.display.create_resource_object("window", window).get_geometry())
+        return geometry.width, geometry.height
+
+    def icons(self, window):
+        """The window's _NET_WM_ICON as a list of (width, height, [0xAARRGGBB, ...]), largest first."""
+
+        def read():
+            resource = self.display.create_resource_object("window", window)
+            prop = resource.get_full_property(self.display.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+            return list(prop.value) if prop is not None else []
+
+        values = self._within_deadline(read)
+        icons = []
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            icons.append((width, height, values[2:2 + width * height]))
+            values = values[2 + width * height:]
+        return sorted(icons, key=lambda icon: -icon[0] * icon[1])
+
+    def window_manager_running(self):
+        """True once a window manager has announced itself on the root window (EWMH)."""
+
+        def read():
+            root = self.display.screen().root
+            return root.get_full_property(self.display.intern_atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+
+        prop = self._within_deadline(read)
+        return prop is not None and len(prop.value) > 0
