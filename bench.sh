@@ -27,4 +27,5 @@ install_missing "${PLAY_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" libbenchmark-dev
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target skyhook_bench_all -j"$(nproc)"
 bench/web_budgets.sh --repetitions "$repetitions" || echo "bench: the page's budgets could not be measured (see above)" >&2
+bench/windows_budgets.sh --repetitions "$repetitions" || echo "bench: the Windows build's figures could not be measured (see above)" >&2
 exec /usr/bin/python3 bench/measure.py "$build" --repetitions "$repetitions"

@@ -9,8 +9,9 @@ find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 
-# Everything linked in, the C and C++ runtimes too, so that the .exe imports only Windows's own DLLs.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# Everything linked in, the C and C++ runtimes too, so that the .exe imports only Windows's own DLLs;
+# stripped, every program alike.
+add_link_options(-static -static-libgcc -static-libstdc++ -s)
 
 # The same game code as the desktop's, SDL backend and window icon included.
 add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${SKYHOOK_EMBEDDED} ${SKYHOOK_WINDOW_ICON_BYTES})
@@ -38,10 +39,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/skyhook.manifest ${SKYHOOK_MANIFEST} @O
 configure_file(${CMAKE_CURRENT_LIST_DIR}/skyhook.rc.in ${CMAKE_BINARY_DIR}/skyhook.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/skyhook.rc PROPERTIES OBJECT_DEPENDS "${SKYHOOK_ICO};${SKYHOOK_MANIFEST}")
 
-# The game: a GUI program (no console window), stripped.
+# The game: a GUI program (no console window).
 add_executable(skyhook WIN32 ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_BINARY_DIR}/skyhook.rc)
 target_link_libraries(skyhook PRIVATE skyhook_core)
-target_link_options(skyhook PRIVATE -s)
 
 # The replay command (tools/targets.cmake), for the recorded runs under Wine.
 include(${CMAKE_SOURCE_DIR}/tools/targets.cmake)
@@ -65,4 +65,7 @@ target_include_directories(skyhook_bare_sdl PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(skyhook_bare_sdl PRIVATE SDL2::SDL2-static)
 add_executable(skyhook_timed_game WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/timed_game.cpp)
 target_link_libraries(skyhook_timed_game PRIVATE skyhook_core)
+# Their own main() starts them as the game's does, not SDL's WinMain wrapper.
+target_compile_definitions(skyhook_bare_sdl PRIVATE SDL_MAIN_HANDLED)
+target_compile_definitions(skyhook_timed_game PRIVATE SDL_MAIN_HANDLED)
 add_custom_target(skyhook_bench_all DEPENDS skyhook skyhook_timed_game skyhook_bare_sdl)

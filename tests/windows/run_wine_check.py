@@ -91,8 +91,12 @@ def own_sound(run, _replay):
         s.point_at(*view.point_for(aim))
         wait_for("the red marker", lambda: (f := s.frame()) is not None and view.marker_colour(f, aim) == RED)
         s.click()
-        wait_for("the blue marker: a run", lambda: (f := s.frame()) is not None and view.marker_colour(f, aim) == BLUE)
-        expect_status(s.hold_escape_until_exit(), s.game)
+        try:
+            wait_for("the blue marker: a run",
+                     lambda: (f := s.frame()) is not None and view.marker_colour(f, aim) == BLUE)
+            expect_status(s.hold_escape_until_exit(), s.game)
+        except CheckFailed as failure:
+            raise CheckFailed(f"{failure}; the game said {s.game.stderr().strip()!r}") from None
         print(f"played with SDL's own sound choice; the game said {s.game.stderr().strip()!r}")
 
 

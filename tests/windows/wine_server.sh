@@ -18,12 +18,15 @@ case "$action" in
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             echo "Making the Wine prefix $WINEPREFIX"
             mkdir -p "$WINEPREFIX"
-            wineboot -i
+            # Its chatter (no 32-bit Wine here, no sound card) says nothing about the prefix it makes.
+            wineboot -i >"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log" >&2; exit 1; }
             wineserver -w
         fi
-        # Kept up until stopped; an hour at most should the stop never come.
-        wineserver -p3600
-        wine cmd /c exit
+        # Kept up until stopped, an hour at most should the stop never come; one already up (status 2) serves too.
+        # The server and the helpers Wine starts with it outlive this script: they must not hold its output
+        # open, or whoever reads it (ctest) waits for them.
+        wineserver -p3600 </dev/null >/dev/null 2>&1 || [ $? -eq 2 ]
+        wine cmd /c exit </dev/null >/dev/null 2>&1
         echo "Wine server up for $WINEPREFIX"
         ;;
     stop)
