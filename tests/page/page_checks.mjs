@@ -27,7 +27,9 @@ import {
 } from './picture.mjs';
 import { CheckFailed, NotYet, PageSession, waitFor } from './session.mjs';
 
-const ONE_TIMES = [300, 420]; // a viewport that holds the picture once, with the controls line under it
+// A viewport that holds the picture once, with the controls line under it; wide enough for every
+// engine's smallest window (WebKit's MiniBrowser keeps its toolbar's width).
+const ONE_TIMES = [480, 420];
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The sound effects by length in seconds, read from the game's own files.
@@ -195,7 +197,8 @@ async function pageParts(s) {
             icon: icon && icon.getAttribute('href'),
             iconSize,
             controls: controls ? controls.innerText.trim() : null,
-            under: Boolean(line) && line.height > 0 && line.top >= screen.bottom && line.bottom <= innerHeight,
+            // Within half a pixel: engines place a line at the bottom edge with a rounding error.
+            under: Boolean(line) && line.height > 0 && line.top >= screen.bottom - 0.5 && line.bottom <= innerHeight + 0.5,
         };
     });
     if (parts.title !== 'Skyhook Tower') throw new CheckFailed(`the page is titled ${JSON.stringify(parts.title)}`);
