@@ -6,7 +6,7 @@
 #
 # DIR defaults to build-bench, apart from ./check's build so a measurement never races a test build.
 # Each figure is the median of N repetitions (default 3), each taken in turn with its yardstick.
-# A run takes about six minutes; it starts its own X servers and needs no display or sound card.
+# A run takes about eight minutes; it starts its own X servers and needs no display or sound card.
 set -euo pipefail
 cd "$(dirname "$0")"
 

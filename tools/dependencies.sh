@@ -56,4 +56,5 @@ CHECK_PACKAGES+=(libbenchmark-dev)
 WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools icoutils dpkg-dev zip)
 # What the Windows checks need on top: Wine and the mingw-w64 objdump to read the .exe back (the window
 # checks' X server, window manager and tools are already above).
-CHECK_PACKAGES+=(wine64 wine binutils-mingw-w64-x86-64 icoutils)
+WINDOWS_CHECK_PACKAGES=(wine64 wine binutils-mingw-w64-x86-64 icoutils)
+CHECK_PACKAGES+=("${WINDOWS_CHECK_PACKAGES[@]}")
