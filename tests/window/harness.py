@@ -271,6 +271,17 @@ class Session:
         print(f"window {self.window:#x} shows {share:.0%} sky")
         # Keys go to the focused window; with no window manager, give it the focus and the pointer.
         self.xvfb.xdotool("windowfocus", self.window)
+        if self.manager is not None:
+            # A window manager hands the focus out itself, possibly after the line above: ask it, and
+            # wait until the window has the focus.
+            def focused():
+                code, out = self.xvfb.tool("xdotool", "getwindowfocus")
+                if code == 0 and out.strip() == str(self.window).encode():
+                    return True
+                self.xvfb.tool("xdotool", "windowactivate", str(self.window))
+                return NotYet(f"the focus is on {out.strip().decode() or 'nothing'}")
+
+            wait_for("the window to have the focus", focused, interval=0.2)
         self.point_at(120, 100)
         return self.window
 
