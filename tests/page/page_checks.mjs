@@ -25,7 +25,7 @@ import {
     BLUE, Font, Frame, HEIGHT, RED, WHITE, WIDTH, betweenRuns, bossScreen, climberAtRest, hookSighting, lastWordColumn,
     markerBox, markerColour, markerPixels, pointFor,
 } from './picture.mjs';
-import { CheckFailed, NotYet, PageSession, waitFor } from './session.mjs';
+import { CheckFailed, NotYet, PageSession, TryAgain, waitFor } from './session.mjs';
 
 // A viewport that holds the picture once, with the controls line under it; wide enough for every
 // engine's smallest window (WebKit's MiniBrowser keeps its toolbar's width).
@@ -226,8 +226,6 @@ async function startRun(s, { lengths }) {
     await gameShows(s, 'the blue marker', (g) => markerIs(g, aim, BLUE));
     await gameShows(s, 'the climber leaving her rest place', (g) =>
         (climberAtRest(g) ? new NotYet('the climber is still at rest') : markerIs(g, aim, BLUE)));
-    await waitFor('the sound of a run starting', async () =>
-        (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav started'));
     await waitFor('the audio running after the first click', async () => {
         const states = await s.audioStates();
         return (states.length > 0 && states.every((state) => state === 'running')) ||
@@ -239,6 +237,13 @@ async function startRun(s, { lengths }) {
     const pressed = await s.lastPress();
     const runStarts = (await s.soundStarts()).filter(({ seconds }) => Math.abs(seconds - lengths['bonus.wav']) < 0.002);
     const told = runStarts.map(({ at, state }) => `${(at - pressed).toFixed(0)} ms after the press into ${state} audio`);
+    // A loaded machine may keep the browser's sound from running within that time at all: then the
+    // run's sound must be left out rather than start late, and the run is tried again in a fresh browser.
+    const ranAfter = Math.max(...await s.audioRunningTimes()) - pressed;
+    if (ranAfter > SOUND_LATENESS_MS) {
+        if (runStarts.length) throw new CheckFailed(`the sound ran ${ranAfter.toFixed(0)} ms after the click; the run's sound started late: ${told}`);
+        throw new TryAgain(`the browser's sound ran only ${ranAfter.toFixed(0)} ms after the click, and the run's sound was rightly left out`);
+    }
     if (runStarts.length !== 1 || runStarts[0].state !== 'running' || runStarts[0].at - pressed > SOUND_LATENESS_MS) {
         throw new CheckFailed(`the run's sound should start once, into running audio, within ${SOUND_LATENESS_MS} ms ` +
                               `of the click; it started ${runStarts.length} times: ${told.join('; ')}`);
@@ -499,18 +504,28 @@ export const SCENARIOS = {
     'escape-ends': escapeEnds,
 };
 
-// Runs one scenario in a fresh browser of the engine; on failure keeps the last screenshot beside the test.
+const TRIES = 3;
+
+// Runs one scenario in a fresh browser of the engine, again in another when it asks to be tried again;
+// on failure keeps the last screenshot beside the test.
 export async function runScenario(engine, name, site, context) {
     const scenario = SCENARIOS[name];
     if (!scenario) throw new Error(`no scenario ${name}; known: ${Object.keys(SCENARIOS).join(', ')}`);
-    const s = await PageSession.open(engine, site, ...ONE_TIMES);
-    try {
-        await scenario(s, { ...context, lengths: soundLengths(context.sourceDir) });
-        await s.checkQuiet();
-    } catch (error) {
-        if (s.lastShot) writeFileSync(`page-${engine}-${name}-last.png`, s.lastShot.toPng());
-        throw error;
-    } finally {
-        await s.close();
+    for (let attempt = 1; ; attempt++) {
+        const s = await PageSession.open(engine, site, ...ONE_TIMES);
+        try {
+            await scenario(s, { ...context, lengths: soundLengths(context.sourceDir) });
+            await s.checkQuiet();
+            return;
+        } catch (error) {
+            if (error instanceof TryAgain && attempt < TRIES) {
+                console.log(`try ${attempt} of ${TRIES} told nothing: ${error.message}`);
+                continue;
+            }
+            if (s.lastShot) writeFileSync(`page-${engine}-${name}-last.png`, s.lastShot.toPng());
+            throw error;
+        } finally {
+            await s.close();
+        }
     }
 }
