@@ -30,7 +30,7 @@ const ONE_TIMES = [300, 420]; // a viewport that holds the picture once, with th
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The sound effects by length in seconds, read from the game's own files.
-function soundLengths(sourceDir) {
+export function soundLengths(sourceDir) {
     const lengths = {};
     for (const name of readdirSync(join(sourceDir, 'sounds')).filter((n) => n.endsWith('.wav'))) {
         const wav = readFileSync(join(sourceDir, 'sounds', name));
@@ -45,7 +45,7 @@ function soundLengths(sourceDir) {
 }
 
 // The names of the sounds started after the first `from` starts, told apart by their lengths.
-async function soundsSince(s, from, lengths) {
+export async function soundsSince(s, from, lengths) {
     const starts = (await s.soundStarts()).slice(from);
     return starts.map(({ seconds }) => {
         const match = Object.entries(lengths).find(([, length]) => Math.abs(length - seconds) < 0.002);
@@ -53,7 +53,7 @@ async function soundsSince(s, from, lengths) {
     });
 }
 
-function gameShows(s, what, test) {
+export function gameShows(s, what, test) {
     return waitFor(what, async () => {
         const game = await s.game();
         if (game instanceof NotYet) return game;
@@ -63,7 +63,7 @@ function gameShows(s, what, test) {
 }
 
 // True when the marker for this aim shows whole in colour, else a NotYet saying what the box shows.
-function markerIs(game, aim, colour) {
+export function markerIs(game, aim, colour) {
     if (markerColour(game, aim) === colour) return true;
     const seen = new Set([...game.pixels(...markerBox(aim))].map(([, , p]) => `(${p})`));
     return new NotYet(`the marker box ${markerBox(aim)} shows ${[...seen].slice(0, 4).join(' ')}`);
@@ -266,7 +266,7 @@ async function shotTowards(s, aim, lengths) {
     return flew;
 }
 
-async function fireShot(s, { lengths }) {
+export async function fireShot(s, { lengths }) {
     for (const aim of [75, 105]) { // steep, so the hook leaves the top long before it could reach a wall
         await waitFor(`the hook flying at aim ${aim}`, () => shotTowards(s, aim, lengths), 60000, 200);
     }

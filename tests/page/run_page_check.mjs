@@ -8,11 +8,12 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { runScenario, SCENARIOS } from './page_checks.mjs';
+import { runScenario, SCENARIOS, soundLengths } from './page_checks.mjs';
+import { PHONE_SCENARIOS, runPhoneScenario } from './phone_checks.mjs';
 import { Font } from './picture.mjs';
 
 const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const USAGE = `usage: node run_page_check.mjs SITE_DIR SCENARIO --replay SKYHOOK_REPLAY --font FONT_TABLE\nscenarios: ${Object.keys(SCENARIOS).join(', ')}`;
+const USAGE = `usage: node run_page_check.mjs SITE_DIR SCENARIO --replay SKYHOOK_REPLAY --font FONT_TABLE\nscenarios: ${[...Object.keys(SCENARIOS), ...Object.keys(PHONE_SCENARIOS)].join(', ')}`;
 
 async function main() {
     const [site, scenario, replayFlag, replay, fontFlag, fontTable] = process.argv.slice(2);
@@ -25,7 +26,12 @@ async function main() {
         return 1;
     }
     const font = new Font(execFileSync(fontTable, { encoding: 'utf8' }));
-    await runScenario(scenario, resolve(site), { sourceDir: SOURCE_DIR, replay: resolve(replay), font });
+    const context = { sourceDir: SOURCE_DIR, replay: resolve(replay), font };
+    if (scenario in PHONE_SCENARIOS) {
+        await runPhoneScenario(scenario, resolve(site), { ...context, lengths: soundLengths(SOURCE_DIR) });
+    } else {
+        await runScenario(scenario, resolve(site), context);
+    }
     console.log(`page.${scenario}: passed`);
     return 0;
 }

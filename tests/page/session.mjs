@@ -69,15 +69,16 @@ function watchPage() {
 }
 
 export class PageSession {
-    // Serves site, starts Chromium, opens the page at width x height and waits for the game to run.
-    static async open(site, width, height) {
-        const server = await serveFolder(site);
+    // Serves site, starts Chromium, opens the page at width x height (with device's emulation settings:
+    // deviceScaleFactor, isMobile, hasTouch, isLandscape) and waits for the game to run.
+    static async open(site, width, height, device = {}, server = null) {
+        server = server || await serveFolder(site);
         let chromium;
         try {
             chromium = await startBrowser();
             const page = await chromium.browser.newPage();
-            const session = new PageSession(server, chromium, page);
-            await session.load(width, height);
+            const session = new this(server, chromium, page);
+            await session.load(width, height, device);
             return session;
         } catch (error) {
             if (chromium) await chromium.close();
@@ -105,8 +106,8 @@ export class PageSession {
         });
     }
 
-    async load(width, height) {
-        await this.page.setViewport({ width, height });
+    async load(width, height, device = {}) {
+        await this.page.setViewport({ width, height, ...device });
         await this.page.evaluateOnNewDocument(watchPage);
         await this.page.goto(this.server.url, { waitUntil: 'load', timeout: DEADLINE_MS });
         await waitFor('the page to say the game is running', async () => {
