@@ -22,7 +22,8 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { serveFolder, startBrowser } from '../tests/page/browser.mjs';
+import { startChromium } from '../tests/page/launch.mjs';
+import { serveFolder } from '../tests/page/serve.mjs';
 
 const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const PERIOD_MS = 1000 / 60;
@@ -160,7 +161,7 @@ async function main() {
 
     const game = await serveFolder(site);
     const bare = await serveFolder(join(SOURCE_DIR, 'bench'));
-    const chromium = await startBrowser();
+    const chromium = await startChromium();
     const starts = { game: [], bare: [] };
     const paced = { game: [], bare: [] };
     const fast = Object.fromEntries(FAST_DISPLAYS.map((hz) => [hz, { game: [], bare: [] }]));

@@ -99,6 +99,13 @@ def picture_seeds():
     text = seeds["palette-with-text"][:-16]
     at = text.index(b"tEXt") - 4
     seeds["text-chunk-claims-gigabytes"] = text[:at] + b"\x6b\x00\x00\x0f" + text[at + 4:] + settings(0xFA)
+    # The last chunk's checksum cut short by one to four bytes.
+    for cut in range(1, 5):
+        seeds[f"checksum-short-by-{cut}"] = base[:-cut] + settings(0)
+    # The largest sides allowed, and one pixel more.
+    seeds["tallest-allowed"] = png(1, 4096, 1, 0, [b"\x00\x80"] * 4096) + settings(0x19, 1, 0x8000, 0, 0x40)
+    seeds["one-too-wide"] = png(4097, 1, 1, 0, [b"\x00" + bytes(513)]) + settings(0)
+    seeds["one-too-tall"] = png(1, 4097, 1, 0, [b"\x00\x00"] * 4097) + settings(0)
     return seeds
 
 
@@ -124,6 +131,16 @@ def fmt(tag=1, channels=1, rate=8000, bits=16, extra=None):
     return wave_chunk(b"fmt ", body)
 
 
+def pcm_format(tag=1, channels=1, rate=8000, align=2, bits=16):
+    """The 16 bytes every format chunk starts with, the block alignment as given."""
+    return struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+
+
+def bare_chunk(kind, body):
+    """A chunk with no pad byte, as a file that ends with it."""
+    return kind + struct.pack("<I", len(body)) + body
+
+
 def samples(count, step=997):
     return b"".join(struct.pack("<h", ((i * step) % 65536) - 32768) for i in range(count))
 
@@ -131,6 +148,7 @@ def samples(count, step=997):
 def sound_seeds():
     data = wave_chunk(b"data", samples(16))
     extensible = struct.pack("<HI", 16, 4) + bytes.fromhex("0100000000001000800000aa00389b71")
+    pcm_one = bare_chunk(b"data", struct.pack("<4h", 1, 32767, -32768, 4660))
     return {
         "pcm16-mono": riff([fmt(), data]),
         "pcm16-with-list": riff([fmt(rate=44100), wave_chunk(b"LIST", b"INFOISFT\x05\x00\x00\x00sky\x00\x00\x00"), data]),
@@ -149,6 +167,19 @@ def sound_seeds():
         "zero-rate": riff([fmt(rate=0), data]),
         "riff-size-wrong": riff([fmt(), data], size_fix=0xFFFFFFF0),
         "header-only": b"RIFF\x04\x00\x00\x00WAVE",
+        # Format chunks too short for their fields, ending the file or followed by samples whose first one
+        # reads as 1 (PCM), should it be taken for the extensible sub-format.
+        "fmt-14-ending-file": riff([bare_chunk(b"fmt ", pcm_format()[:14])]),
+        "fmt-15-ending-file": riff([bare_chunk(b"fmt ", pcm_format()[:15])]),
+        "fmt-14-before-data": riff([bare_chunk(b"fmt ", pcm_format()[:14]), pcm_one]),
+        "extensible-fmt-16-ending-file": riff([bare_chunk(b"fmt ", pcm_format(tag=0xFFFE))]),
+        "extensible-fmt-16-before-data": riff([bare_chunk(b"fmt ", pcm_format(tag=0xFFFE)), pcm_one]),
+        "extensible-fmt-38": riff([bare_chunk(b"fmt ", (pcm_format(tag=0xFFFE) + struct.pack("<H", 22) + extensible)[:38]), pcm_one]),
+        # Sample sizes and alignments that disagree.
+        "pcm24-align2": riff([bare_chunk(b"fmt ", pcm_format(bits=24)), pcm_one]),
+        "pcm32-align2": riff([bare_chunk(b"fmt ", pcm_format(bits=32)), pcm_one]),
+        "pcm16-align4": riff([bare_chunk(b"fmt ", pcm_format(align=4)), pcm_one]),
+        "pcm16-align1": riff([bare_chunk(b"fmt ", pcm_format(align=1)), pcm_one]),
     }
 
 

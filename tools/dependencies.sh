@@ -16,7 +16,9 @@ install_missing() {
         sudo="sudo"
     fi
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Another install on the same machine holds the package lock for a while: wait for it rather than fail.
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        -o DPkg::Lock::Timeout=900 "${missing[@]}"
 }
 
 # What building and running the game needs.
@@ -25,12 +27,16 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev li
 # it, readelf for the hardening check, and clang with libFuzzer for the fuzz runs.
 CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick binutils clang-14 libclang-rt-14-dev llvm-14)
 
-# What the page checks and the web budgets need on top of the web build: Debian's Chromium, driven from
-# Node through the npm modules locked in tests/page/package-lock.json.
-PAGE_PACKAGES=(chromium)
+# What the page checks and the web budgets need on top of the web build: Debian's Chromium and Firefox ESR,
+# and WebKitGTK's MiniBrowser with its WebDriver, which wants an X server (Xvfb); PulseAudio gives Firefox
+# and WebKit somewhere to play sound. All driven from Node through the npm modules locked in
+# tests/page/package-lock.json.
+PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio xvfb)
 install_page_modules() {
     command -v npm >/dev/null || install_missing npm
-    [ -d tests/page/node_modules ] || npm ci --prefix tests/page --no-audit --no-fund
+    # Again whenever the lock file has changed since the modules were installed.
+    [ tests/page/node_modules/.package-lock.json -nt tests/page/package-lock.json ] ||
+        npm ci --prefix tests/page --no-audit --no-fund
 }
 
 # What the browser build needs (./web.sh, and ./check, which builds the page): Emscripten and the Node it runs

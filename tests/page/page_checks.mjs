@@ -3,9 +3,9 @@
 //   title          the title screen's words end in column 236 and the whole picture equals, pixel for
 //                  pixel, the desktop game's headless frame of a title pass with the pointer at the same spot
 //   page-parts     the page is titled "Skyhook Tower", has a picture as its favicon, and a line of text
-//                  with the controls under the picture
+//                  with the controls under the picture; with a mouse, no touch buttons and no word of touch
 //   start-run      the first click both lets sound play and starts a run: the marker turns from red to
-//                  blue and the run's starting sound is started
+//                  blue and the run's starting sound starts once, into running audio, within 150 ms
 //   fire-shot      a click during a run fires the hook the pointer's way, and its two sounds start
 //   tab-pause      Tab shows the boss picture and freezes the game (Escape held meanwhile does nothing),
 //                  keeps the focus on the game, and Tab again lets the game move on
@@ -14,7 +14,9 @@
 //   sound-switch   after S no sound starts (a shot, a new run); after S again they are heard again
 //   scaled         at 2x and 3x of larger viewports the picture sits on whole pixels, centred on black,
 //                  each game pixel a flat block, and the pointer over a game pixel aims true
-//   escape-ends    Escape held ends the game, the page says so and offers to start again, which does
+//   frame-rate     during a run the page puts 59 to 61 frames a second on the canvas
+//   escape-ends    Escape held ends the game, the page says so and offers to start again, which starts a new game
+//   phone-...      the page on a phone, in Chromium's device emulation alone: see phone_checks.mjs
 // Every check also fails when the page logs an error or a warning, throws, or misses a file.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -24,6 +26,7 @@ import {
     BLUE, Font, Frame, HEIGHT, RED, WHITE, WIDTH, betweenRuns, bossScreen, climberAtRest, hookSighting, lastWordColumn,
     markerBox, markerColour, markerPixels, pointFor,
 } from './picture.mjs';
+import { PHONE_SCENARIOS } from './phone_checks.mjs';
 import { CheckFailed, NotYet, PageSession, waitFor } from './session.mjs';
 
 const ONE_TIMES = [300, 420]; // a viewport that holds the picture once, with the controls line under it
@@ -160,8 +163,8 @@ async function title(s, { replay, font }) {
                 nearest = p;
             }
         }
-        writeFileSync('page-title-desktop.png', expected.toPng());
-        writeFileSync('page-title-page.png', game.toPng());
+        writeFileSync(`page-${s.engine}-title-desktop.png`, expected.toPng());
+        writeFileSync(`page-${s.engine}-title-page.png`, game.toPng());
         const at = game.firstDifference(expected);
         const differing = game.differingPixels(expected);
         throw new CheckFailed(pass !== undefined
@@ -169,7 +172,7 @@ async function title(s, { replay, font }) {
             : `the page's title frame is none of the desktop's; against the nearest, pass ${nearest}, ` +
               `${differing} pixel${differing === 1 ? '' : 's'} differ, the first at (${at}): ` +
               `${game.pixel(...at)} in the page, ${expected.pixel(...at)} on the desktop ` +
-              '(both kept as page-title-page.png and page-title-desktop.png)');
+              `(both kept as page-${s.engine}-title-page.png and page-${s.engine}-title-desktop.png)`);
     } finally {
         desktop.remove();
     }
@@ -178,7 +181,7 @@ async function title(s, { replay, font }) {
 // --- page-parts ------------------------------------------------------------------------------------
 
 async function pageParts(s) {
-    const parts = await s.page.evaluate(async () => {
+    const parts = await s.evaluate(async () => {
         const icon = document.querySelector('link[rel~="icon"]');
         let iconSize = null;
         if (icon) {
@@ -195,6 +198,7 @@ async function pageParts(s) {
             iconSize,
             controls: controls ? controls.innerText.trim() : null,
             under: Boolean(line) && line.height > 0 && line.top >= screen.bottom && line.bottom <= innerHeight,
+            touchButtons: [...document.querySelectorAll('#touch-buttons button')].filter((b) => b.getClientRects().length).length,
         };
     });
     if (parts.title !== 'Skyhook Tower') throw new CheckFailed(`the page is titled ${JSON.stringify(parts.title)}`);
@@ -204,11 +208,18 @@ async function pageParts(s) {
         throw new CheckFailed(`the controls line ${JSON.stringify(parts.controls)} ` +
                               `${parts.under ? `does not name ${missing}` : 'is not shown under the picture'}`);
     }
+    // With a mouse and keys the page shows no touch buttons and says nothing of touch.
+    if (parts.touchButtons || /touch/i.test(parts.controls)) {
+        throw new CheckFailed(`with a mouse, ${parts.touchButtons} touch buttons show and the controls line reads ${JSON.stringify(parts.controls)}`);
+    }
     console.log(`titled ${JSON.stringify(parts.title)}, favicon ${parts.icon} (${parts.iconSize.join(' x ')}), ` +
                 `under the picture: ${JSON.stringify(parts.controls)}`);
 }
 
 // --- start-run, fire-shot ----------------------------------------------------------------------------
+
+// How late a sound may start after the press that asked for it and still be heard as its answer.
+const SOUND_LATENESS_MS = 150;
 
 async function startRun(s, { lengths }) {
     const aim = 40; // up and to the left: the marker stays clear of the climber at rest
@@ -226,7 +237,18 @@ async function startRun(s, { lengths }) {
         return (states.length > 0 && states.every((state) => state === 'running')) ||
             new NotYet(`audio contexts: ${JSON.stringify(states)}`);
     });
-    console.log(`the click started a run: marker blue, climber off, sounds ${JSON.stringify(await soundsSince(s, 0, lengths))}`);
+    // Heard at once: started once, into running audio, soon after the press. (A start into audio that is
+    // still starting up would be heard only once it runs, if at all.)
+    await sleep(1000);
+    const pressed = await s.lastPress();
+    const runStarts = (await s.soundStarts()).filter(({ seconds }) => Math.abs(seconds - lengths['bonus.wav']) < 0.002);
+    const told = runStarts.map(({ at, state }) => `${(at - pressed).toFixed(0)} ms after the press into ${state} audio`);
+    if (runStarts.length !== 1 || runStarts[0].state !== 'running' || runStarts[0].at - pressed > SOUND_LATENESS_MS) {
+        throw new CheckFailed(`the run's sound should start once, into running audio, within ${SOUND_LATENESS_MS} ms ` +
+                              `of the click; it started ${runStarts.length} times: ${told.join('; ')}`);
+    }
+    console.log(`the click started a run: marker blue, climber off, sounds ${JSON.stringify(await soundsSince(s, 0, lengths))}, ` +
+                `the run's ${told[0]}`);
 }
 
 // Starts a run, fires at once with the given aim and watches the hook: true once it has been seen flying
@@ -284,13 +306,13 @@ async function tabPause(s, { sourceDir }) {
         return at === null || new NotYet(`pixel (${at}) is ${g.pixel(...at)}, not ${boss.pixel(...at)}`);
     };
     await gameShows(s, 'the boss picture over the clear colour', bossShown);
-    const focus = await s.page.evaluate(() => document.activeElement && document.activeElement.id);
+    const focus = await s.focus();
     if (focus !== 'screen') throw new CheckFailed(`Tab moved the focus from the game to ${JSON.stringify(focus)}`);
     // Nothing moves while paused, and Escape is not even looked at.
-    await s.page.keyboard.down('Escape');
+    await s.holdKey('Escape');
     await sleep(1000);
     const still = await s.game();
-    await s.page.keyboard.up('Escape');
+    await s.releaseKey('Escape');
     if (still instanceof NotYet || still.firstDifference(boss) !== null) {
         throw new CheckFailed('the boss picture did not stay still for a second');
     }
@@ -298,14 +320,14 @@ async function tabPause(s, { sourceDir }) {
     await s.key('Tab');
     const back = await gameShows(s, 'the game back from the pause', (g) => g.firstDifference(boss) !== null);
     await gameShows(s, 'the game moving again', (g) => g.firstDifference(back) !== null);
-    const after = await s.page.evaluate(() => document.activeElement && document.activeElement.id);
+    const after = await s.focus();
     if (after !== 'screen') throw new CheckFailed(`the second Tab moved the focus to ${JSON.stringify(after)}`);
     console.log('Tab showed the boss picture, held still for a second under Escape, and Tab let the game go on');
 }
 
 // --- keys ------------------------------------------------------------------------------------------
 
-const GAME_KEYS = ['Tab', 'Space', 'm', 's', 'Tab', 'm', 's']; // each switch pressed twice, to leave it as it was
+const GAME_KEYS = ['Tab', ' ', 'm', 's', 'Tab', 'm', 's']; // each switch pressed twice, to leave it as it was
 const BROWSER_KEYS = ['F5', 'F12', 'ArrowDown', 'PageDown', 'Home'];
 
 async function keys(s) {
@@ -321,7 +343,7 @@ async function keys(s) {
         throw new CheckFailed(`keys the page ${wrong.map(({ key, kept }) => `${kept ? 'kept' : 'let through'} ` +
                               `${JSON.stringify(key)}`).join(', ')}`);
     }
-    const focus = await s.page.evaluate(() => document.activeElement && document.activeElement.id);
+    const focus = await s.focus();
     if (focus !== 'screen') throw new CheckFailed(`the keys moved the focus from the game to ${JSON.stringify(focus)}`);
     console.log(`kept from the browser: ${GAME_KEYS.join(' ')}; let through: ${BROWSER_KEYS.join(' ')}`);
 }
@@ -402,10 +424,37 @@ async function scaled(s) {
     }
 }
 
+// --- frame-rate ------------------------------------------------------------------------------------
+
+const RATE_WINDOW_MS = 2000;
+const RATE_RANGE = [59, 61];
+
+// Frames put on the canvas a second over RATE_WINDOW_MS of a run, by the page's own clock. A loaded
+// machine may rob the browser of a stretch now and then, so the run is measured again until one
+// window shows the rate, or the deadline passes.
+async function frameRate(s) {
+    const rates = [];
+    await s.pointAt(...pointFor(40)); // the marker stays clear of the climber at rest
+    await waitFor(`${RATE_RANGE[0]} to ${RATE_RANGE[1]} frames a second during a run`, async () => {
+        const inRun = (g) => markerPixels(g, BLUE).length > 0;
+        if (!inRun(await gameShows(s, 'a run, or the climber at rest between runs', (g) => inRun(g) || betweenRuns(g)))) {
+            await s.click();
+            await gameShows(s, 'a run', inRun);
+        }
+        const from = await s.framesShown();
+        await sleep(RATE_WINDOW_MS);
+        const times = await s.frameTimes(from);
+        const rate = times.length > 1 ? ((times.length - 1) * 1000) / (times.at(-1) - times[0]) : 0;
+        rates.push(rate.toFixed(2));
+        return (rate >= RATE_RANGE[0] && rate <= RATE_RANGE[1]) || new NotYet(`rates so far: ${rates.join(', ')}`);
+    }, 90000, 0);
+    console.log(`frames a second during a run: ${rates.join(', ')}`);
+}
+
 // --- escape-ends -----------------------------------------------------------------------------------
 
 function endedNotice(s) {
-    return s.page.evaluate(() => {
+    return s.evaluate(() => {
         const ended = document.getElementById('ended');
         const again = document.getElementById('again');
         const shown = (element) => Boolean(element) && element.getClientRects().length > 0 &&
@@ -419,18 +468,18 @@ async function escapeEnds(s) {
     if (notice.shown) throw new CheckFailed('the page says the game has ended while it runs');
     await s.click();
     await gameShows(s, 'a run', (g) => markerPixels(g, BLUE).length > 0);
-    await s.page.keyboard.down('Escape');
+    await s.holdKey('Escape');
     await waitFor('the page to say the game has ended', async () => {
         const state = await s.state();
         return state === 'ended' || new NotYet(`state ${state}`);
     });
-    await s.page.keyboard.up('Escape');
+    await s.releaseKey('Escape');
     const ended = await endedNotice(s);
     if (!ended.shown || !ended.button || !/ended/i.test(ended.text)) {
         throw new CheckFailed(`the end message is not shown as it should be: ${JSON.stringify(ended)}`);
     }
     console.log(`ended; the page says ${JSON.stringify(ended.text)}`);
-    await s.page.click('#again');
+    await s.clickElement('again');
     await waitFor('the game running again', async () => {
         const state = await s.state();
         return state === 'running' || new NotYet(`state ${state}`);
@@ -449,19 +498,24 @@ export const SCENARIOS = {
     keys,
     'sound-switch': soundSwitch,
     scaled,
+    'frame-rate': frameRate,
     'escape-ends': escapeEnds,
+    ...PHONE_SCENARIOS,
 };
 
-// Runs one scenario in a fresh browser; on failure keeps the last screenshot beside the test.
-export async function runScenario(name, site, context) {
+// Runs one scenario in a fresh browser of the engine; on failure keeps the last screenshot beside the test.
+export async function runScenario(engine, name, site, context) {
     const scenario = SCENARIOS[name];
     if (!scenario) throw new Error(`no scenario ${name}; known: ${Object.keys(SCENARIOS).join(', ')}`);
-    const s = await PageSession.open(site, ...ONE_TIMES);
+    // A phone scenario says which engines can emulate its device, and opens the page itself.
+    const { run, open, engines } = typeof scenario === 'function' ? { run: scenario } : scenario;
+    if (engines && !engines.includes(engine)) throw new Error(`${name} runs in ${engines.join(', ')} only`);
+    const s = open ? await open(engine, site) : await PageSession.open(engine, site, ...ONE_TIMES);
     try {
-        await scenario(s, { ...context, lengths: soundLengths(context.sourceDir) });
-        s.checkQuiet();
+        await run(s, { ...context, site, lengths: soundLengths(context.sourceDir) });
+        await s.checkQuiet();
     } catch (error) {
-        if (s.lastShot) writeFileSync(`page-${name}-last.png`, s.lastShot.toPng());
+        if (s.lastShot) writeFileSync(`page-${engine}-${name}-last.png`, s.lastShot.toPng());
         throw error;
     } finally {
         await s.close();

@@ -18,7 +18,7 @@
 //                   build, never a file of the old one, and the old build's cache is removed
 // Every check also fails when the page logs an error or a warning, throws, or misses a file.
 import { execFileSync } from 'node:child_process';
-import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
@@ -35,10 +35,22 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const PHONE = [390, 844, { deviceScaleFactor: 3, isMobile: true, hasTouch: true }];
 
 // A page session on an emulated touch screen: the pointer is a finger, the picture is read in device pixels.
+// Chromium alone emulates devices: this drives puppeteer's page of the Chromium tab.
 class TouchSession extends PageSession {
+    get page() {
+        return this.tab.page;
+    }
+
+    async devtools() {
+        if (!this.cdp || this.cdpPage !== this.page) {
+            this.cdp = await this.page.createCDPSession();
+            this.cdpPage = this.page;
+        }
+        return this.cdp;
+    }
+
     async touch(type, points) {
-        this.cdp = this.cdp || await this.page.createCDPSession();
-        await this.cdp.send('Input.dispatchTouchEvent', {
+        await (await this.devtools()).send('Input.dispatchTouchEvent', {
             type, touchPoints: points.map(([x, y], i) => ({ x, y, id: i + 1 })),
         });
     }
@@ -279,7 +291,7 @@ async function phoneGestures(s) {
     // A drag up and down and a pinch over the picture: the page neither scrolls nor zooms.
     const box = await s.wholeBox();
     const [x, y] = TouchSession.cssPoint(box, box.left + 120 * box.scale, box.top + 160 * box.scale);
-    const cdp = s.cdp || (s.cdp = await s.page.createCDPSession());
+    const cdp = await s.devtools();
     for (const yDistance of [-300, 300]) {
         await cdp.send('Input.synthesizeScrollGesture', { x, y, yDistance, gestureSourceType: 'touch', speed: 2000 });
     }
@@ -496,8 +508,34 @@ async function visitOffline(s, host, what) {
     host.cut = false;
 }
 
-async function phoneInstall(s, { site, sourceDir, host }) {
-    const cdp = s.cdp || (s.cdp = await s.page.createCDPSession());
+// The tab's page closed (so no page of an older build stays open) and a new one of the same browser,
+// on the same emulated phone, opened at url.
+async function revisit(s, url) {
+    await s.page.close();
+    const page = await s.tab.browser.browser.newPage();
+    s.tab.page = page;
+    page.on('console', (message) => {
+        if (['error', 'warn', 'warning', 'assert'].includes(message.type())) s.tab.heard.push(`console ${message.type()}: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => s.tab.heard.push(`uncaught: ${error.message}`));
+    const [width, height, device] = PHONE;
+    await page.setViewport({ width, height, ...device });
+    await page.goto(url, { waitUntil: 'load' });
+    await waitFor('the game running', async () => (await s.state()) === 'running' || new NotYet(`state ${await s.state()}`));
+}
+
+async function phoneInstall(s, { site, sourceDir }) {
+    const host = await switchableHost(site);
+    try {
+        await revisit(s, host.url);
+        await installAndUpdate(s, host, site, sourceDir);
+    } finally {
+        await host.close();
+    }
+}
+
+async function installAndUpdate(s, host, site, sourceDir) {
+    const cdp = await s.devtools();
     const manifest = await cdp.send('Page.getAppManifest');
     const data = JSON.parse(manifest.data || '{}');
     const icons = (data.icons || []).map((icon) => `${icon.sizes} ${icon.purpose || 'any'}`);
@@ -551,16 +589,8 @@ async function phoneInstall(s, { site, sourceDir, host }) {
         // Once no page of the old build is open, the new worker takes over and removes the old cache.
         let kept = [];
         await waitFor('the new build kept and the old one removed', async () => {
-            await s.page.close();
-            const page = await s.chromium.browser.newPage();
-            s.page = page;
-            s.cdp = null;
-            page.on('pageerror', (error) => s.complaints.push(`uncaught: ${error.message}`));
-            page.on('console', (message) => {
-                if (['error', 'warn', 'warning'].includes(message.type())) s.complaints.push(`console: ${message.text()}`);
-            });
-            await page.goto(host.url, { waitUntil: 'load' });
-            kept = await page.evaluate(() => caches.keys());
+            await revisit(s, host.url);
+            kept = await s.page.evaluate(() => caches.keys());
             return (kept.length === 1 && !first.caches.includes(kept[0])) || new NotYet(`caches ${JSON.stringify(kept)}`);
         }, 60000, 1000);
         await visitOffline(s, host, 'offline after the rebuild');
@@ -572,27 +602,17 @@ async function phoneInstall(s, { site, sourceDir, host }) {
     }
 }
 
-// name -> [how the page is opened, the check]
-export const PHONE_SCENARIOS = {
-    'phone-taps': [PHONE, phoneTaps],
-    'phone-buttons': [PHONE, phoneButtons],
-    'phone-gestures': [PHONE, phoneGestures],
-    'phone-pixels': [PHONE, phonePixels],
-    'phone-install': [PHONE, phoneInstall],
-};
+// The phone scenarios, for the one list of page scenarios: Chromium alone emulates the phone.
+const onPhone = (run) => ({
+    engines: ['chromium'],
+    open: (engine, site) => TouchSession.open(engine, site, ...PHONE),
+    run,
+});
 
-// Runs one phone scenario in a fresh browser on its own host; on failure keeps the last screenshot.
-export async function runPhoneScenario(name, site, context) {
-    const [[width, height, device], scenario] = PHONE_SCENARIOS[name];
-    const host = await switchableHost(site);
-    const s = await TouchSession.open(site, width, height, device, host);
-    try {
-        await scenario(s, { ...context, site, host });
-        s.checkQuiet();
-    } catch (error) {
-        if (s.lastShot) writeFileSync(`page-${name}-last.png`, s.lastShot.toPng());
-        throw error;
-    } finally {
-        await s.close();
-    }
-}
+export const PHONE_SCENARIOS = {
+    'phone-taps': onPhone(phoneTaps),
+    'phone-buttons': onPhone(phoneButtons),
+    'phone-gestures': onPhone(phoneGestures),
+    'phone-pixels': onPhone(phonePixels),
+    'phone-install': onPhone(phoneInstall),
+};

@@ -1,23 +1,25 @@
-// run_page_check.mjs -- runs one page scenario in headless Chromium; exit status 0 when the page behaved.
+// run_page_check.mjs -- runs one page scenario in one browser engine; exit status 0 when the page behaved.
 //
-//   node run_page_check.mjs SITE_DIR SCENARIO --replay SKYHOOK_REPLAY --font FONT_TABLE
+//   node run_page_check.mjs ENGINE SITE_DIR SCENARIO --replay SKYHOOK_REPLAY --font FONT_TABLE
 //
-// SITE_DIR is the built page (build-web/site); SKYHOOK_REPLAY the desktop replay tool, whose headless
-// frames the page's title screen must equal; FONT_TABLE the tool that prints the game's font.
+// ENGINE is chromium, firefox or webkit; SITE_DIR the built page (build-web/site); SKYHOOK_REPLAY the
+// desktop replay tool, whose headless frames the page's title screen must equal; FONT_TABLE the tool
+// that prints the game's font.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { runScenario, SCENARIOS, soundLengths } from './page_checks.mjs';
-import { PHONE_SCENARIOS, runPhoneScenario } from './phone_checks.mjs';
+import { ENGINES } from './engines.mjs';
+import { runScenario, SCENARIOS } from './page_checks.mjs';
 import { Font } from './picture.mjs';
 
 const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const USAGE = `usage: node run_page_check.mjs SITE_DIR SCENARIO --replay SKYHOOK_REPLAY --font FONT_TABLE\nscenarios: ${[...Object.keys(SCENARIOS), ...Object.keys(PHONE_SCENARIOS)].join(', ')}`;
+const USAGE = 'usage: node run_page_check.mjs ENGINE SITE_DIR SCENARIO --replay SKYHOOK_REPLAY --font FONT_TABLE\n' +
+    `engines: ${Object.keys(ENGINES).join(', ')}\nscenarios: ${Object.keys(SCENARIOS).join(', ')}`;
 
 async function main() {
-    const [site, scenario, replayFlag, replay, fontFlag, fontTable] = process.argv.slice(2);
-    if (!site || !scenario || replayFlag !== '--replay' || !replay || fontFlag !== '--font' || !fontTable) {
+    const [engine, site, scenario, replayFlag, replay, fontFlag, fontTable] = process.argv.slice(2);
+    if (!ENGINES[engine] || !SCENARIOS[scenario] || !site || replayFlag !== '--replay' || !replay || fontFlag !== '--font' || !fontTable) {
         console.error(USAGE);
         return 2;
     }
@@ -26,13 +28,8 @@ async function main() {
         return 1;
     }
     const font = new Font(execFileSync(fontTable, { encoding: 'utf8' }));
-    const context = { sourceDir: SOURCE_DIR, replay: resolve(replay), font };
-    if (scenario in PHONE_SCENARIOS) {
-        await runPhoneScenario(scenario, resolve(site), { ...context, lengths: soundLengths(SOURCE_DIR) });
-    } else {
-        await runScenario(scenario, resolve(site), context);
-    }
-    console.log(`page.${scenario}: passed`);
+    await runScenario(engine, scenario, resolve(site), { sourceDir: SOURCE_DIR, replay: resolve(replay), font });
+    console.log(`page.${engine}.${scenario}: passed`);
     return 0;
 }
 

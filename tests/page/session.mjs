@@ -1,8 +1,8 @@
-// session.mjs -- one visit to the page in headless Chromium: the pointer and keys a player uses, screenshots, the page's audio graph and console.
+// session.mjs -- one visit to the page in one browser engine: the pointer and keys a player uses, screenshots, the page's frames, audio graph and console.
 //
 // Every wait polls for a condition with a generous deadline: the machine may be loaded, and then the
 // page simply runs slower.
-import { serveFolder, startBrowser } from './browser.mjs';
+import { ENGINES } from './engines.mjs';
 import { Frame, HEIGHT, WIDTH, gamePictureIn } from './picture.mjs';
 
 export const DEADLINE_MS = 30000;
@@ -33,17 +33,22 @@ export async function waitFor(what, condition, deadline = DEADLINE_MS, interval 
     }
 }
 
-// Before the page's own scripts: how many frames have been put on the page, which key presses it kept
-// from the browser, every AudioContext made and every buffer started, with its length.
+// Before the page's own scripts: when each frame was put on the page, which key presses it kept from
+// the browser, when the last press of a button or key came, every AudioContext made and every buffer
+// started, with its length. Its source is sent to the page as it is: it must stand alone.
 function watchPage() {
-    window.__skyhookFramesShown = 0;
+    window.__skyhookFrameTimes = [];
+    window.__skyhookLastPress = null;
+    for (const type of ['mousedown', 'keydown']) {
+        window.addEventListener(type, () => { window.__skyhookLastPress = performance.now(); }, true);
+    }
     // Whether the page kept each key press from the browser, read once the press has been handled.
     window.__skyhookKeys = [];
     window.addEventListener('keydown', (event) => setTimeout(() =>
         window.__skyhookKeys.push({ key: event.key, kept: event.defaultPrevented })));
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        if (this.canvas.isConnected) window.__skyhookFramesShown++;
+        if (this.canvas.isConnected) window.__skyhookFrameTimes.push(performance.now());
         return put.apply(this, args);
     };
 
@@ -63,82 +68,66 @@ function watchPage() {
     const start = AudioBufferSourceNode.prototype.start;
     AudioBufferSourceNode.prototype.start = function (...args) {
         const buffer = this.buffer;
-        audio.starts.push({ at: performance.now(), seconds: buffer ? buffer.duration : 0, state: this.context.state });
+        // A start asked for later than now is heard that much later.
+        const later = args[0] ? Math.max(0, args[0] - this.context.currentTime) * 1000 : 0;
+        audio.starts.push({ at: performance.now() + later, seconds: buffer ? buffer.duration : 0, state: this.context.state });
         return start.apply(this, args);
     };
 }
 
 export class PageSession {
-    // Serves site, starts Chromium, opens the page at width x height (with device's emulation settings:
-    // deviceScaleFactor, isMobile, hasTouch, isLandscape) and waits for the game to run.
-    static async open(site, width, height, device = {}, server = null) {
-        server = server || await serveFolder(site);
-        let chromium;
+    // Opens the page in engine at width x height and waits for the game to run. device, for the phone
+    // scenarios in Chromium alone, holds its emulation settings (deviceScaleFactor, isMobile, hasTouch).
+    static async open(engine, site, width, height, device = null) {
+        const open = ENGINES[engine];
+        if (!open) throw new Error(`no engine ${engine}; known: ${Object.keys(ENGINES).join(', ')}`);
+        const tab = await open(site, width, height, watchPage, device);
+        const session = new this(tab);
         try {
-            chromium = await startBrowser();
-            const page = await chromium.browser.newPage();
-            const session = new this(server, chromium, page);
-            await session.load(width, height, device);
+            await waitFor('the page to say the game is running', async () => {
+                const state = await session.state();
+                return state === 'running' || new NotYet(`document.body.dataset.state is ${JSON.stringify(state)}`);
+            });
             return session;
         } catch (error) {
-            if (chromium) await chromium.close();
-            await server.close();
+            await tab.close();
             throw error;
         }
     }
 
-    constructor(server, chromium, page) {
-        this.server = server;
-        this.chromium = chromium;
-        this.page = page;
-        this.complaints = [];
+    constructor(tab) {
+        this.tab = tab;
+        this.engine = tab.engine;
         this.lastShot = null;
         this.pointer = null;
-        page.on('console', (message) => {
-            if (['error', 'warn', 'warning', 'assert'].includes(message.type())) {
-                this.complaints.push(`console ${message.type()}: ${message.text()}`);
-            }
-        });
-        page.on('pageerror', (error) => this.complaints.push(`uncaught: ${error.message}`));
-        page.on('requestfailed', (request) => this.complaints.push(`request failed: ${request.url()}`));
-        page.on('response', (response) => {
-            if (response.status() >= 400) this.complaints.push(`HTTP ${response.status()} for ${response.url()}`);
-        });
     }
 
-    async load(width, height, device = {}) {
-        await this.page.setViewport({ width, height, ...device });
-        await this.page.evaluateOnNewDocument(watchPage);
-        await this.page.goto(this.server.url, { waitUntil: 'load', timeout: DEADLINE_MS });
-        await waitFor('the page to say the game is running', async () => {
-            const state = await this.state();
-            return state === 'running' || new NotYet(`document.body.dataset.state is ${JSON.stringify(state)}`);
-        });
+    close() {
+        return this.tab.close();
     }
 
-    async close() {
-        await this.chromium.close();
-        await this.server.close();
+    evaluate(fn, ...args) {
+        return this.tab.evaluate(fn, ...args);
     }
 
     state() {
-        return this.page.evaluate(() => document.body.dataset.state);
+        return this.evaluate(() => document.body.dataset.state);
     }
 
-    async resize(width, height) {
-        await this.page.setViewport({ width, height });
+    resize(width, height) {
+        return this.tab.resize(width, height);
     }
 
     // Where the canvas lies on the page, in CSS pixels (one screen pixel each here), and its scale.
     canvasBox() {
-        return this.page.evaluate(() => {
+        return this.evaluate(() => {
             const box = document.getElementById('screen').getBoundingClientRect();
             return { left: box.left, top: box.top, width: box.width, height: box.height };
         });
     }
 
     async screenshot() {
-        this.lastShot = Frame.fromPng(Buffer.from(await this.page.screenshot({ type: 'png' })));
+        this.lastShot = Frame.fromPng(await this.tab.screenshot());
         return this.lastShot;
     }
 
@@ -158,46 +147,80 @@ export class PageSession {
         return game || new NotYet(problem);
     }
 
-    // Moves the pointer over the centre of a game pixel.
+    // Moves the pointer over a game pixel, on the whole screen pixel nearest its centre.
     async pointAt(x, y) {
         const box = await this.canvasBox();
         const scale = box.width / WIDTH;
-        this.pointer = [box.left + x * scale + scale / 2, box.top + y * scale + scale / 2];
-        await this.page.mouse.move(...this.pointer);
+        const half = Math.floor(scale / 2);
+        this.pointer = [box.left + x * scale + half, box.top + y * scale + half];
+        await this.tab.move(...this.pointer);
     }
 
     async click() {
         if (!this.pointer) await this.pointAt(WIDTH / 2, HEIGHT / 3);
-        await this.page.mouse.click(...this.pointer);
+        await this.tab.click(...this.pointer);
     }
 
-    async key(name) {
-        await this.page.keyboard.press(name);
+    // A click in the middle of the element with this id.
+    async clickElement(id) {
+        const box = await this.evaluate((name) => {
+            const r = document.getElementById(name).getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+        }, id);
+        await this.tab.click(box.x, box.y);
+    }
+
+    key(name) {
+        return this.tab.press(name);
+    }
+
+    holdKey(name) {
+        return this.tab.hold(name);
+    }
+
+    releaseKey(name) {
+        return this.tab.release(name);
+    }
+
+    // The id of the element that has the keyboard focus.
+    focus() {
+        return this.evaluate(() => document.activeElement && document.activeElement.id);
     }
 
     // Every buffer the page has started so far: { at, seconds, state }.
     soundStarts() {
-        return this.page.evaluate(() => window.__skyhookAudio.starts);
+        return this.evaluate(() => window.__skyhookAudio.starts);
+    }
+
+    // When the last button or key press reached the page, on the page's clock (as soundStarts' at).
+    lastPress() {
+        return this.evaluate(() => window.__skyhookLastPress);
     }
 
     // How many frames the page has put on its canvas: one a pass of the game.
     framesShown() {
-        return this.page.evaluate(() => window.__skyhookFramesShown);
+        return this.evaluate(() => window.__skyhookFrameTimes.length);
+    }
+
+    // The page-clock times of the frames put on its canvas from the from-th on.
+    frameTimes(from = 0) {
+        return this.evaluate((n) => window.__skyhookFrameTimes.slice(n), from);
     }
 
     // Every key press so far: { key, kept }, kept when the page stopped the browser acting on it.
     keyPresses() {
-        return this.page.evaluate(() => window.__skyhookKeys);
+        return this.evaluate(() => window.__skyhookKeys);
     }
 
     audioStates() {
-        return this.page.evaluate(() => window.__skyhookAudio.contexts.map((c) => c.state));
+        return this.evaluate(() => window.__skyhookAudio.contexts.map((c) => c.state));
     }
 
     // Fails if the page complained in its console, threw, or missed a file.
-    checkQuiet() {
-        if (this.complaints.length) {
-            throw new CheckFailed(`the page complained:\n  ${this.complaints.join('\n  ')}`);
+    async checkQuiet() {
+        const complaints = await this.tab.complaints();
+        if (complaints.length) {
+            throw new CheckFailed(`the page complained:\n  ${complaints.join('\n  ')}`);
         }
     }
 }

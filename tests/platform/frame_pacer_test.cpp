@@ -76,6 +76,38 @@ TEST(FramePacer, ASixtyHertzDisplayCarriesAPassOnEveryFrame) {
     }
 }
 
+TEST(FramePacer, TheFirstFrameAfterStartCarriesAPass) {
+    // However soon or late the display's first frame comes, the game's first picture is on it.
+    for (double first : {0.0, 0.1, 5.0, 16.6, 40.0, 1000.0}) {
+        platform::FramePacer pacer;
+        pacer.start(0.0, 60);
+        EXPECT_TRUE(pacer.frame(first)) << "first frame at " << first << " ms";
+        EXPECT_TRUE(pacer.frame(first + Tick)) << "second frame after one at " << first << " ms";
+    }
+}
+
+TEST(FramePacer, ARepeatedOrBackwardFrameTimeLeavesLaterFramesTheirPasses) {
+    // A browser may hand the same frame time twice, or a clock may step back: that is no frame interval,
+    // and the frames after it still each carry their pass.
+    for (double step : {0.0, -0.5, -4.0}) {
+        for (unsigned seed = 0; seed < 200; ++seed) {
+            platform::FramePacer pacer;
+            pacer.start(0.0, 60);
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> wander(-1.0, 1.0);
+            double last = 0.0;
+            for (int i = 0; i < 40; ++i) {
+                last = i * Tick + wander(rng);
+                pacer.frame(last);
+            }
+            pacer.frame(last + step);
+            for (int i = 40; i < 60; ++i) {
+                ASSERT_TRUE(pacer.frame(i * Tick + wander(rng))) << "step " << step << ", seed " << seed << ", frame " << i;
+            }
+        }
+    }
+}
+
 TEST(FramePacer, ABackgroundGapGivesOnePassNotABurst) {
     for (double hz : {60.0, 120.0, 144.0}) {
         // Five seconds without frames, as when the tab was hidden.

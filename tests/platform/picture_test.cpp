@@ -102,6 +102,46 @@ TEST(PictureDecode, FailuresNameTheFileAndGiveAReason) {
     EXPECT_NE(boast.find("claims"), std::string::npos) << boast;  // our check, not libpng's late failure
 }
 
+// Files at the edges of what the reader takes, each with its exact verdict. Each is handed over in a
+// buffer of exactly its size, so a read past its end is one the sanitizer build sees.
+TEST(PictureDecode, EdgeFilesGetTheirExactVerdict) {
+    const auto png = fixtures::encodeRgbPng(3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0xFFFFFF});
+    ASSERT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
+    const auto cut = [&](std::size_t bytes) { return std::vector<unsigned char>(png.begin(), png.end() - static_cast<long>(bytes)); };
+    const auto blank = [](int width, int height) {
+        return fixtures::encodeRgbPng(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0x336699));
+    };
+    struct Case {
+        std::string what;
+        std::vector<unsigned char> file;
+        std::string verdict;  // the refusal after the name, or "" for a file that decodes
+    };
+    const std::vector<Case> cases = {
+        {"whole", png, ""},
+        // The last chunk's checksum cut short, byte by byte: the chunk's claim no longer fits.
+        {"one byte short", cut(1), "a chunk claims 0 bytes where the file has 3 left"},
+        {"two bytes short", cut(2), "a chunk claims 0 bytes where the file has 2 left"},
+        {"three bytes short", cut(3), "a chunk claims 0 bytes where the file has 1 left"},
+        {"four bytes short", cut(4), "a chunk claims 0 bytes where the file has 0 left"},
+        // The largest sides allowed, and one pixel more.
+        {"4096 x 1", blank(4096, 1), ""},
+        {"1 x 4096", blank(1, 4096), ""},
+        {"4097 x 1", blank(4097, 1), "image of 4097 x 1 pixels is larger than 4096 x 4096"},
+        {"1 x 4097", blank(1, 4097), "image of 1 x 4097 pixels is larger than 4096 x 4096"},
+        {"empty", {}, "empty file"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> exact(c.file.begin(), c.file.end());
+        DecodedImage image;
+        const std::string message = fixtures::assetErrorOf([&] { image = platform::decodePng(exact, Name); });
+        EXPECT_EQ(message, c.verdict.empty() ? "" : Name + ": " + c.verdict) << c.what;
+        if (c.verdict.empty()) {
+            EXPECT_GT(image.width, 0) << c.what;
+            EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) * image.height) << c.what;
+        }
+    }
+}
+
 TEST(PictureDecode, DamagedFilesNeverGetPastTheDecoder) {
     // Random damage to a real file either still decodes to the right size or throws AssetError.
     const auto good = fixtures::encodePalettePng(12, 10, std::vector<std::uint8_t>(120, 1), {0x000000, 0xFF8800});

@@ -134,6 +134,8 @@ TEST(Climber, DrawnCellRowFollowsTheWholePartOfTheSpeed) {
         {0, 0.0f, -11.775f, 8},  // start leap: whole part 11 is odd
         {4, 0.0f, 0.5f, 4},      {4, 0.0f, -1.0f, 12}, {5, 1.0f, 2.9f, 5},  {1, 1.0f, 3.0f, 9},
         {3, 1.0f, -1.5f, 11},
+        // The hook-lost pose keeps the way it faces even when a catch has just turned her the other way.
+        {7, -1.0f, 0.0f, 7},     {7, -1.0f, 1.0f, 15}, {6, 1.0f, 0.0f, 6},
         // Past the strip's last pose: the hook-lost pose facing the way she moves.
         {8, 1.0f, 0.0f, 7},      {8, -1.0f, 1.0f, 14}, {-1, 0.0f, 0.0f, 6},
     };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,57 @@ TEST(RecordedRun, CountsInputsPerPassAndTextSize) {
     EXPECT_FALSE(big.ok);
     EXPECT_EQ(big.line, 0u);
     EXPECT_NE(big.error.find("longer than"), std::string::npos) << big.error;
+}
+
+// A run whose text is exactly `bytes` long (a few hundred at least): passes of a mouse move and forty held
+// keys, then one pass of clicks and a mouse move whose numbers are as long as it takes to make up the rest.
+RecordedRun runOfTextSize(std::size_t bytes) {
+    RecordedRun run;
+    run.seed = 7;
+    run.passes = platform::MaxRecordedPasses;
+    std::size_t left = bytes - std::string("skyhook-run 1\nseed 7\npasses 100000000\n").size();
+    // One number of each length from 1 to 7 characters.
+    constexpr int OfLength[] = {0, 1, 10, 100, 1000, 10000, 100000, -100000};
+    // A last pass takes 10 to 400 characters after its number: " mouse X Y" (10 to 22) and up to 63 " click".
+    constexpr std::size_t MostInLastPass = 400;
+    std::uint32_t pass = 1;
+    const auto lineStart = [&] { return std::to_string(pass).size() + 1; };  // the number and the newline
+    while (left > lineStart() + MostInLastPass) {
+        platform::PassInput input{pass, {InputEvent::mouse(-100000, -100000)}};
+        input.events.resize(41, InputEvent::down(platform::MaxKeyCode));  // 22 + 40 x 9 characters
+        left -= lineStart() + 22 + 40 * 9;
+        run.inputs.push_back(std::move(input));
+        ++pass;
+    }
+    const std::size_t events = left - lineStart();
+    const std::size_t clicks = events > 22 ? (events - 22 + 5) / 6 : 0;
+    const std::size_t numbers = events - 6 * clicks - 8;  // the characters of X and Y together, 2 to 14
+    const std::size_t x = std::min<std::size_t>(7, numbers - 1);
+    platform::PassInput last{pass, std::vector<InputEvent>(clicks, InputEvent::click())};
+    last.events.push_back(InputEvent::mouse(OfLength[x], OfLength[numbers - x]));
+    run.inputs.push_back(std::move(last));
+    return run;
+}
+
+TEST(RecordedRun, ATextOfTheLargestSizeIsWrittenAndReadBackAndOneByteMoreIsNot) {
+    const RecordedRun largest = runOfTextSize(platform::MaxRecordedRunBytes);
+    const std::string text = platform::writeRecordedRun(largest);
+    ASSERT_EQ(text.size(), platform::MaxRecordedRunBytes);
+    const platform::RunReadResult read = platform::parseRecordedRun(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.run, largest);
+
+    std::string longer = text;
+    longer.insert(longer.find("seed 7\n") + 6, "0");  // seed 70: a good text but for its size
+    const platform::RunReadResult tooLong = platform::parseRecordedRun(longer);
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_EQ(tooLong.error, "the text is longer than 33554432 bytes");
+    try {
+        platform::writeRecordedRun(runOfTextSize(platform::MaxRecordedRunBytes + 1));
+        ADD_FAILURE() << "a run of one byte more was written";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "cannot write the recorded run: its text would pass 33554432 bytes");
+    }
 }
 
 TEST(RecordedRun, WriterRefusesRunsTheTextCannotHold) {

@@ -1,8 +1,9 @@
 """scale_checks.py -- an enlarged window shows the game scaled by a whole factor, centred on black, and still aims true.
 
   scaled-window   the window is resized to exactly twice the game's size, to a size that fits twice
-                  with wide black bars, to one that fits three times and back to 1:1: the picture is the game's
-                  own, every game pixel a flat square of scale x scale, centred with black around it,
+                  with wide black bars, to one that fits three times, to the game's width but taller, and back
+                  to 1:1: the picture is the game's own, every game pixel a flat square of scale x scale,
+                  centred with black around it frame after frame,
                   and a pointer put over a game point aims the marker exactly as at 1:1
 """
 
@@ -12,9 +13,10 @@ from harness import NotYet, wait_for
 import view
 from view import HEIGHT, RED, WIDTH
 
-# Window sizes to try: exact double, double with bars on all sides, triple with a narrow border, and
+# Window sizes to try: exact double, double with bars on all sides, triple with a narrow border, 1:1
+# width with bars above and below (the picture must not be drawn in the window's own pixels there), and
 # back to 1:1 (where the game draws straight into the window's own pixels again).
-SIZES = [(480, 640), (700, 660), (760, 1000), (WIDTH, HEIGHT)]
+SIZES = [(480, 640), (700, 660), (760, 1000), (WIDTH, 500), (WIDTH, HEIGHT)]
 # Parts of the picture that stay the same between runs whatever the pointer does and whichever of
 # the title and results screens shows: the score lines' corner, the sky right of the screens' art
 # and the sky band above the clouds. (x0, y0, x1, y1), x1 and y1 exclusive.

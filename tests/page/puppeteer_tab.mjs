@@ -1,0 +1,86 @@
+// puppeteer_tab.mjs -- the page driven in Chromium or Firefox through puppeteer-core: one tab, the pointer and keys, screenshots, scripts, the console.
+import { serveFolder } from './serve.mjs';
+
+const LOAD_DEADLINE_MS = 60000;
+
+export class PuppeteerTab {
+    // Serves site, starts the browser with start() (a launch.mjs starter), and opens the page at
+    // width x height CSS pixels with watcher run before the page's own scripts, and with device (puppeteer's
+    // viewport settings: deviceScaleFactor, isMobile, hasTouch) when given.
+    static async open(engine, start, site, width, height, watcher, device = null) {
+        const server = await serveFolder(site);
+        let browser;
+        try {
+            browser = await start();
+            const page = (await browser.browser.pages())[0] || await browser.browser.newPage();
+            const tab = new PuppeteerTab(engine, server, browser, page);
+            await page.setViewport({ width, height, ...device });
+            await page.evaluateOnNewDocument(watcher);
+            await page.goto(server.url, { waitUntil: 'load', timeout: LOAD_DEADLINE_MS });
+            return tab;
+        } catch (error) {
+            if (browser) await browser.close();
+            await server.close();
+            throw error;
+        }
+    }
+
+    constructor(engine, server, browser, page) {
+        this.engine = engine;
+        this.server = server;
+        this.browser = browser;
+        this.page = page; // for what only this engine can do (device emulation, touch)
+        this.heard = [];
+        page.on('console', (message) => {
+            if (['error', 'warn', 'warning', 'assert'].includes(message.type())) {
+                this.heard.push(`console ${message.type()}: ${message.text()}`);
+            }
+        });
+        page.on('pageerror', (error) => this.heard.push(`uncaught: ${error.message}`));
+        page.on('requestfailed', (request) => this.heard.push(`request failed: ${request.url()}`));
+    }
+
+    async close() {
+        await this.browser.close();
+        await this.server.close();
+    }
+
+    resize(width, height) {
+        return this.page.setViewport({ width, height });
+    }
+
+    move(x, y) {
+        return this.page.mouse.move(x, y);
+    }
+
+    click(x, y) {
+        return this.page.mouse.click(x, y);
+    }
+
+    // Keys by their KeyboardEvent.key: 'Tab', ' ', 's', 'Escape', 'F5', 'ArrowDown'.
+    press(key) {
+        return this.page.keyboard.press(key);
+    }
+
+    hold(key) {
+        return this.page.keyboard.down(key);
+    }
+
+    release(key) {
+        return this.page.keyboard.up(key);
+    }
+
+    // The viewport as PNG bytes.
+    async screenshot() {
+        return Buffer.from(await this.page.screenshot({ type: 'png' }));
+    }
+
+    evaluate(fn, ...args) {
+        return this.page.evaluate(fn, ...args);
+    }
+
+    // Console errors and warnings, uncaught exceptions and failed requests so far.
+    async complaints() {
+        return [...this.heard, ...this.server.failures];
+    }
+}
