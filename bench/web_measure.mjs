@@ -9,6 +9,7 @@
 //                favicon) are reported apart: the first frame does not wait for them.
 //   first frame  navigation to performance.mark("skyhook-first-frame"), fresh browser context each
 //                time, against bench/bare_page.html showing one 240 x 320 frame        goal <= 2x
+//                (in Chromium; Firefox ESR's figure is printed beside its own bare page)
 //   pacing       share of intervals between shown frames within 1 ms of 1/60 s, taken from the
 //                animation frames that put a picture on the canvas, against the bare page's
 //                requestAnimationFrame loop                                           goal >= 0.95x
@@ -22,7 +23,7 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { startChromium } from '../tests/page/launch.mjs';
+import { startChromium, startFirefox } from '../tests/page/launch.mjs';
 import { serveFolder } from '../tests/page/serve.mjs';
 
 const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -163,6 +164,7 @@ async function main() {
     const bare = await serveFolder(join(SOURCE_DIR, 'bench'));
     const chromium = await startChromium();
     const starts = { game: [], bare: [] };
+    const firefoxStarts = { game: [], bare: [] };
     const paced = { game: [], bare: [] };
     const fast = Object.fromEntries(FAST_DISPLAYS.map((hz) => [hz, { game: [], bare: [] }]));
     try {
@@ -185,6 +187,19 @@ async function main() {
         }
     } finally {
         await chromium.close();
+    }
+    try {
+        console.log('  ... navigation to the first frame in Firefox');
+        const firefox = await startFirefox();
+        try {
+            for (let i = 0; i < Math.max(9, 3 * repetitions); i++) {
+                firefoxStarts.game.push(await firstFrame(firefox.browser, game.url));
+                firefoxStarts.bare.push(await firstFrame(firefox.browser, `${bare.url}bare_page.html`));
+            }
+        } finally {
+            await firefox.close();
+        }
+    } finally {
         await game.close();
         await bare.close();
     }
@@ -202,6 +217,10 @@ async function main() {
     const bareStart = median(starts.bare);
     line('navigation to first frame (ms)', gameStart.toFixed(1), bareStart.toFixed(1),
          `${(gameStart / bareStart).toFixed(2)}x`, '<= 2x bare page', verdict(gameStart / bareStart <= 2));
+    const firefoxGame = median(firefoxStarts.game);
+    const firefoxBare = median(firefoxStarts.bare);
+    line('  the same in Firefox ESR (ms)', firefoxGame.toFixed(1), firefoxBare.toFixed(1),
+         `${(firefoxGame / firefoxBare).toFixed(2)}x`, '', '');
     const gameWithin = median(paced.game.map((r) => r.within));
     const bareWithin = median(paced.bare.map((r) => r.within));
     const withinRatio = bareWithin > 0 ? gameWithin / bareWithin : 0;
@@ -218,6 +237,7 @@ async function main() {
     console.log();
     console.log('  every repetition, in the order taken (page / bare page):');
     console.log(`    first frame ms: ${starts.game.map((g, i) => `${g.toFixed(1)}/${starts.bare[i].toFixed(1)}`).join(', ')}`);
+    console.log(`    first frame ms, Firefox: ${firefoxStarts.game.map((g, i) => `${g.toFixed(1)}/${firefoxStarts.bare[i].toFixed(1)}`).join(', ')}`);
     console.log(`    paced %: ${paced.game.map((g, i) => `${(100 * g.within).toFixed(1)}/${(100 * paced.bare[i].within).toFixed(1)}`).join(', ')}`);
     for (const hz of FAST_DISPLAYS) {
         console.log(`    frames a second at ${hz} Hz: ${fast[hz].game.map((g, i) => `${g.rate.toFixed(2)}/${fast[hz].bare[i].rate.toFixed(2)}`).join(', ')}`);

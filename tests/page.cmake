@@ -7,6 +7,8 @@
 # -L page-firefox or -L page-webkit one engine's alone.
 find_program(SKYHOOK_NODE node)
 find_program(SKYHOOK_CHROMIUM chromium PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(SKYHOOK_FIREFOX firefox-esr PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(SKYHOOK_WEBKIT_DRIVER WebKitWebDriver PATHS /usr/bin NO_DEFAULT_PATH)
 set(SKYHOOK_PAGE_SCENARIOS title page-parts start-run fire-shot tab-pause keys sound-switch scaled frame-rate
                             escape-ends)
 # The page on a phone, in Chromium's device emulation alone (tests/page/phone_checks.mjs).
@@ -33,3 +35,5 @@ function(page_engine engine found)
 endfunction()
 
 page_engine(chromium "${SKYHOOK_CHROMIUM}" SKYHOOK_CHROMIUM=${SKYHOOK_CHROMIUM})
+page_engine(firefox "${SKYHOOK_FIREFOX}" SKYHOOK_FIREFOX=${SKYHOOK_FIREFOX})
+page_engine(webkit "${SKYHOOK_WEBKIT_DRIVER}" SKYHOOK_WEBKIT_DRIVER=${SKYHOOK_WEBKIT_DRIVER})

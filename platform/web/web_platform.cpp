@@ -13,8 +13,11 @@
 // --- The page side ------------------------------------------------------------------------
 
 // What the backend keeps in the page lives on Module.skyhook. Sound needs a gesture first: the
-// AudioContext is made (or resumed) in the first click or key press anywhere on the page, and that
-// event goes on to the game as usual. Escape is no gesture to a browser, so it is not asked to start sound.
+// AudioContext is made (or resumed) in the first click or key press anywhere on the page, in that
+// event's own handler, and that event goes on to the game as usual. Escape is no gesture to a browser,
+// so it is not asked to start sound. A context takes a moment to run after that (a second and more in
+// some browsers): sounds the game asks for meanwhile wait on their channels and start once it runs,
+// those still due.
 EM_JS(void, webOpen, (), {
     const canvas = document.getElementById('screen');
     const page = Module.skyhook || (Module.skyhook = { clips: [], channels: [], audio: null, shownFirst: false });
@@ -22,6 +25,25 @@ EM_JS(void, webOpen, (), {
     page.canvas = canvas;
     page.draw = canvas.getContext('2d', { alpha: false });
     if (!page.unlock) {
+        // A sound is heard as the answer to what the player did only this soon after it was asked for.
+        page.dueWithinMs = 150;
+        page.startClip = (number, clip) => {
+            const source = page.audio.createBufferSource();
+            source.buffer = page.clips[clip - 1];
+            source.connect(page.audio.destination);
+            source.onended = () => { if (page.channels[number] === source) page.channels[number] = null; };
+            page.channels[number] = source;
+            source.start();
+        };
+        page.startWaiting = () => {
+            if (page.audio.state !== 'running') return;
+            const now = performance.now();
+            page.channels.forEach((waiting, number) => {
+                if (!waiting || !waiting.clip) return;
+                if (now - waiting.askedAt <= page.dueWithinMs) page.startClip(number, waiting.clip);
+                else page.channels[number] = null;
+            });
+        };
         page.unlock = (event) => {
             if (event.type === 'keydown' && event.key === 'Escape') return;
             if (!page.audio) {
@@ -29,8 +51,9 @@ EM_JS(void, webOpen, (), {
                 if (!Context) return;
                 page.audio = new Context();
                 window.skyhookAudio = page.audio;
+                page.audio.addEventListener('statechange', page.startWaiting);
             }
-            if (page.audio.state === 'suspended') page.audio.resume();
+            if (page.audio.state !== 'running' && page.audio.state !== 'closed') page.audio.resume().then(page.startWaiting, () => {});
         };
         for (const type of ['pointerdown', 'mousedown', 'touchend', 'keydown']) {
             document.addEventListener(type, page.unlock, true);
@@ -112,23 +135,24 @@ EM_JS(int, webAddClip, (const float* samples, int count, int rate), {
     return Module.skyhook.clips.push(clip);
 });
 
-// Starts clip number clip on a free channel of channelCount; -1 when sound has not been allowed yet.
+// Starts clip number clip on a free channel of channelCount, or has it wait there while the sound
+// starts up; -1 when sound has not been allowed yet or no channel is free.
 EM_JS(int, webPlayClip, (int clip, int channelCount), {
     const page = Module.skyhook;
-    if (!page.audio || page.audio.state !== 'running') return -1;
+    if (!page.audio || page.audio.state === 'closed') return -1;
     let number = 0;
     while (number < channelCount && page.channels[number]) ++number;
     if (number === channelCount) return -1;
-    const source = page.audio.createBufferSource();
-    source.buffer = page.clips[clip - 1];
-    source.connect(page.audio.destination);
-    source.onended = () => { if (page.channels[number] === source) page.channels[number] = null; };
-    page.channels[number] = source;
-    source.start();
+    if (page.audio.state === 'running') {
+        page.startClip(number, clip);
+    } else {
+        page.channels[number] = { clip, askedAt: performance.now(), stop: () => {} };
+    }
     return number;
 });
 
-// A paused channel is never resumed by the game, so pausing stops it. True when something was playing.
+// A paused channel is never resumed by the game, so pausing stops it (or drops the sound waiting
+// there). True when something was playing.
 EM_JS(int, webStopChannel, (int number), {
     const page = Module.skyhook;
     const source = page.channels[number];

@@ -75,5 +75,15 @@ export async function startNullSoundServer() {
             throw new Error(`PulseAudio ${problem || `made no socket within ${START_DEADLINE_MS / 1000} s`}`);
         }
     }
-    return { server: `unix:${socket}`, close: stopper(child, folder) };
+    // The null sink wakes only as often as its streams ask: with none, every 2 s, so a browser's new
+    // stream could wait that long for its first request and its AudioContext that long to run. A silent
+    // stream asking for 10 ms keeps it waking as a sound card's driver would.
+    const keeper = spawn('pacat', [`--server=unix:${socket}`, '--playback', '--latency-msec=10', '--raw',
+                                   '--format=s16le', '--rate=48000', '--channels=2', '/dev/zero'],
+                         { stdio: ['ignore', 'ignore', 'ignore'] });
+    keeper.once('error', (error) => console.error(`pacat could not be started (${error.message}): sound may start late; ` +
+                                                 'install pulseaudio-utils'));
+    const stopServer = stopper(child, folder);
+    const stopKeeper = stopper(keeper);
+    return { server: `unix:${socket}`, close: async () => { await stopKeeper(); await stopServer(); } };
 }

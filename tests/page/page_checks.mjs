@@ -27,9 +27,11 @@ import {
     markerBox, markerColour, markerPixels, pointFor,
 } from './picture.mjs';
 import { PHONE_SCENARIOS } from './phone_checks.mjs';
-import { CheckFailed, NotYet, PageSession, waitFor } from './session.mjs';
+import { CheckFailed, NotYet, PageSession, TryAgain, waitFor } from './session.mjs';
 
-const ONE_TIMES = [300, 420]; // a viewport that holds the picture once, with the controls line under it
+// A viewport that holds the picture once, with the controls line under it; wide enough for every
+// engine's smallest window (WebKit's MiniBrowser keeps its toolbar's width).
+const ONE_TIMES = [480, 420];
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The sound effects by length in seconds, read from the game's own files.
@@ -197,7 +199,8 @@ async function pageParts(s) {
             icon: icon && icon.getAttribute('href'),
             iconSize,
             controls: controls ? controls.innerText.trim() : null,
-            under: Boolean(line) && line.height > 0 && line.top >= screen.bottom && line.bottom <= innerHeight,
+            // Within half a pixel: engines place a line at the bottom edge with a rounding error.
+            under: Boolean(line) && line.height > 0 && line.top >= screen.bottom - 0.5 && line.bottom <= innerHeight + 0.5,
             touchButtons: [...document.querySelectorAll('#touch-buttons button')].filter((b) => b.getClientRects().length).length,
         };
     });
@@ -230,8 +233,6 @@ async function startRun(s, { lengths }) {
     await gameShows(s, 'the blue marker', (g) => markerIs(g, aim, BLUE));
     await gameShows(s, 'the climber leaving her rest place', (g) =>
         (climberAtRest(g) ? new NotYet('the climber is still at rest') : markerIs(g, aim, BLUE)));
-    await waitFor('the sound of a run starting', async () =>
-        (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav started'));
     await waitFor('the audio running after the first click', async () => {
         const states = await s.audioStates();
         return (states.length > 0 && states.every((state) => state === 'running')) ||
@@ -243,6 +244,13 @@ async function startRun(s, { lengths }) {
     const pressed = await s.lastPress();
     const runStarts = (await s.soundStarts()).filter(({ seconds }) => Math.abs(seconds - lengths['bonus.wav']) < 0.002);
     const told = runStarts.map(({ at, state }) => `${(at - pressed).toFixed(0)} ms after the press into ${state} audio`);
+    // A loaded machine may keep the browser's sound from running within that time at all: then the
+    // run's sound must be left out rather than start late, and the run is tried again in a fresh browser.
+    const ranAfter = Math.max(...await s.audioRunningTimes()) - pressed;
+    if (ranAfter > SOUND_LATENESS_MS) {
+        if (runStarts.length) throw new CheckFailed(`the sound ran ${ranAfter.toFixed(0)} ms after the click; the run's sound started late: ${told}`);
+        throw new TryAgain(`the browser's sound ran only ${ranAfter.toFixed(0)} ms after the click, and the run's sound was rightly left out`);
+    }
     if (runStarts.length !== 1 || runStarts[0].state !== 'running' || runStarts[0].at - pressed > SOUND_LATENESS_MS) {
         throw new CheckFailed(`the run's sound should start once, into running audio, within ${SOUND_LATENESS_MS} ms ` +
                               `of the click; it started ${runStarts.length} times: ${told.join('; ')}`);
@@ -426,12 +434,13 @@ async function scaled(s) {
 
 // --- frame-rate ------------------------------------------------------------------------------------
 
-const RATE_WINDOW_MS = 2000;
+const RATE_WINDOW_MS = 1000;
 const RATE_RANGE = [59, 61];
 
 // Frames put on the canvas a second over RATE_WINDOW_MS of a run, by the page's own clock. A loaded
-// machine may rob the browser of a stretch now and then, so the run is measured again until one
-// window shows the rate, or the deadline passes.
+// machine robs a browser of frames now and then (Firefox, with other builds running, showed 33 to 58
+// frames a second), so the run is measured again until one window shows the rate, or the deadline
+// passes.
 async function frameRate(s) {
     const rates = [];
     await s.pointAt(...pointFor(40)); // the marker stays clear of the climber at rest
@@ -447,7 +456,7 @@ async function frameRate(s) {
         const rate = times.length > 1 ? ((times.length - 1) * 1000) / (times.at(-1) - times[0]) : 0;
         rates.push(rate.toFixed(2));
         return (rate >= RATE_RANGE[0] && rate <= RATE_RANGE[1]) || new NotYet(`rates so far: ${rates.join(', ')}`);
-    }, 90000, 0);
+    }, 180000, 0);
     console.log(`frames a second during a run: ${rates.join(', ')}`);
 }
 
@@ -503,21 +512,31 @@ export const SCENARIOS = {
     ...PHONE_SCENARIOS,
 };
 
-// Runs one scenario in a fresh browser of the engine; on failure keeps the last screenshot beside the test.
+const TRIES = 3;
+
+// Runs one scenario in a fresh browser of the engine, again in another when it asks to be tried again;
+// on failure keeps the last screenshot beside the test.
 export async function runScenario(engine, name, site, context) {
     const scenario = SCENARIOS[name];
     if (!scenario) throw new Error(`no scenario ${name}; known: ${Object.keys(SCENARIOS).join(', ')}`);
     // A phone scenario says which engines can emulate its device, and opens the page itself.
     const { run, open, engines } = typeof scenario === 'function' ? { run: scenario } : scenario;
     if (engines && !engines.includes(engine)) throw new Error(`${name} runs in ${engines.join(', ')} only`);
-    const s = open ? await open(engine, site) : await PageSession.open(engine, site, ...ONE_TIMES);
-    try {
-        await run(s, { ...context, site, lengths: soundLengths(context.sourceDir) });
-        await s.checkQuiet();
-    } catch (error) {
-        if (s.lastShot) writeFileSync(`page-${engine}-${name}-last.png`, s.lastShot.toPng());
-        throw error;
-    } finally {
-        await s.close();
+    for (let attempt = 1; ; attempt++) {
+        const s = open ? await open(engine, site) : await PageSession.open(engine, site, ...ONE_TIMES);
+        try {
+            await run(s, { ...context, site, lengths: soundLengths(context.sourceDir) });
+            await s.checkQuiet();
+            return;
+        } catch (error) {
+            if (error instanceof TryAgain && attempt < TRIES) {
+                console.log(`try ${attempt} of ${TRIES} told nothing: ${error.message}`);
+                continue;
+            }
+            if (s.lastShot) writeFileSync(`page-${engine}-${name}-last.png`, s.lastShot.toPng());
+            throw error;
+        } finally {
+            await s.close();
+        }
     }
 }

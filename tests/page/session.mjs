@@ -9,6 +9,10 @@ export const DEADLINE_MS = 30000;
 
 export class CheckFailed extends Error {}
 
+// What a scenario throws when the machine, not the page, kept it from showing what it checks: it is
+// run again in a fresh browser.
+export class TryAgain extends Error {}
+
 // A condition's answer when it does not hold yet: says what was seen instead.
 export class NotYet {
     constructor(reason) {
@@ -60,6 +64,12 @@ function watchPage() {
             constructor(...args) {
                 super(...args);
                 audio.contexts.push(this);
+                // When it first ran, on the page's clock.
+                const noteRunning = () => {
+                    if (this.state === 'running' && this.runningAt === undefined) this.runningAt = performance.now();
+                };
+                noteRunning();
+                this.addEventListener('statechange', noteRunning);
             }
         };
         window.AudioContext = Watched;
@@ -214,6 +224,11 @@ export class PageSession {
 
     audioStates() {
         return this.evaluate(() => window.__skyhookAudio.contexts.map((c) => c.state));
+    }
+
+    // When each AudioContext first ran (null while it has not), on the page's clock.
+    audioRunningTimes() {
+        return this.evaluate(() => window.__skyhookAudio.contexts.map((c) => (c.runningAt === undefined ? null : c.runningAt)));
     }
 
     // Fails if the page complained in its console, threw, or missed a file.

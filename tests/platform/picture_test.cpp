@@ -107,9 +107,10 @@ TEST(PictureDecode, FailuresNameTheFileAndGiveAReason) {
 TEST(PictureDecode, EdgeFilesGetTheirExactVerdict) {
     const auto png = fixtures::encodeRgbPng(3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0xFFFFFF});
     ASSERT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
-    const auto cut = [&](std::size_t bytes) { return std::vector<unsigned char>(png.begin(), png.end() - static_cast<long>(bytes)); };
+    const auto cut = [&](long bytes) { return std::vector<unsigned char>(png.begin(), png.end() - bytes); };
     const auto blank = [](int width, int height) {
-        return fixtures::encodeRgbPng(width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0x336699));
+        const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0x336699);
+        return fixtures::encodeRgbPng(width, height, pixels);
     };
     struct Case {
         std::string what;
