@@ -86,12 +86,13 @@ function watchPage() {
 }
 
 export class PageSession {
-    // Opens the page in engine at width x height and waits for the game to run.
-    static async open(engine, site, width, height) {
+    // Opens the page in engine at width x height and waits for the game to run. device, for the phone
+    // scenarios in Chromium alone, holds its emulation settings (deviceScaleFactor, isMobile, hasTouch).
+    static async open(engine, site, width, height, device = null) {
         const open = ENGINES[engine];
         if (!open) throw new Error(`no engine ${engine}; known: ${Object.keys(ENGINES).join(', ')}`);
-        const tab = await open(site, width, height, watchPage);
-        const session = new PageSession(tab);
+        const tab = await open(site, width, height, watchPage, device);
+        const session = new this(tab);
         try {
             await waitFor('the page to say the game is running', async () => {
                 const state = await session.state();
