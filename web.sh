@@ -5,7 +5,8 @@
 #   ./web.sh --build-only   build and stop (./check and ./bench.sh use this)
 #
 # build-web/site/ then holds everything the page needs and nothing that needs a server of ours: index.html,
-# skyhook.js, skyhook.wasm and favicon.png; any static file host can serve it. The page's promises
+# skyhook.js, skyhook.wasm, favicon.png, the web app manifest with its icons, and the service worker
+# sw.js that lets the page start offline; any static file host can serve it. The page's promises
 # to its tests (element ids, the body's data-state, the first-frame mark) are listed atop web/index.html.
 # zlib and libpng are built for the browser from Debian's source packages once, into build-web/libs/.
 set -euo pipefail
@@ -34,13 +35,7 @@ emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-web/game -j"$(nproc)"
 
 site=build-web/site
-rm -rf "$site.new"
-mkdir -p "$site.new"
-cp web/index.html build-web/game/skyhook.js build-web/game/skyhook.wasm "$site.new/"
-# The favicon is the game's own 32-pixel icon, as the desktop installs it.
-cp graphics/icons/32.png "$site.new/favicon.png"
-rm -rf "$site"
-mv "$site.new" "$site"
+web/assemble_site.sh build-web/game "$site"
 echo "The page is in $site/"
 
 [ "$serve" -eq 1 ] || exit 0

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# web_budgets.sh -- builds the page and measures its three budgets in headless Chromium (called by ./bench.sh).
+# web_budgets.sh -- builds the page and measures its budgets in headless Chromium, with Firefox ESR's first frame beside them (called by ./bench.sh).
 #
 #   bench/web_budgets.sh [--repetitions N]
 set -euo pipefail

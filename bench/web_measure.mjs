@@ -5,6 +5,8 @@
 // SITE_DIR is the built page (./web.sh --build-only makes build-web/site). The figures:
 //   bytes        html + script + wasm, each gzip -9 as a static host would serve them, against the
 //                game's embedded pictures and sounds alone, each gzip -9               goal <= 3x
+//                The files for the home screen and offline play (service worker, manifest, icons,
+//                favicon) are reported apart: the first frame does not wait for them.
 //   first frame  navigation to performance.mark("skyhook-first-frame"), fresh browser context each
 //                time, against bench/bare_page.html showing one 240 x 320 frame        goal <= 2x
 //                (in Chromium; Firefox ESR's figure is printed beside its own bare page)
@@ -17,7 +19,7 @@
 //                paces by time, not by animation frames counted                       goal 60 a second
 // Medians of N repetitions (default 3), the page and the bare page taken in turn. Nothing is asserted:
 // the exit status says only whether the measurement could be taken.
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -79,6 +81,9 @@ const median = (values) => {
 function gzipBytes(files) {
     return files.reduce((sum, file) => sum + gzipSync(readFileSync(file), { level: 9 }).length, 0);
 }
+
+// What a first visit needs to play: the page, the script, the WebAssembly.
+const PLAYING_FILES = ['index.html', 'skyhook.js', 'skyhook.wasm'];
 
 function filesIn(folder, extensions) {
     return readdirSync(folder).filter((name) => extensions.includes(extname(name))).map((name) => join(folder, name));
@@ -145,11 +150,13 @@ async function main() {
     const began = Date.now();
     console.log(`Skyhook Tower in the browser, ${repetitions} repetitions of each timed figure (medians)`);
 
-    const pageFiles = filesIn(site, ['.html', '.js', '.wasm']);
-    if (!pageFiles.some((f) => f.endsWith('.wasm'))) throw new Error(`no built page in ${site}: run ./web.sh --build-only`);
+    const pageFiles = PLAYING_FILES.map((name) => join(site, name));
+    if (!existsSync(pageFiles[2])) throw new Error(`no built page in ${site}: run ./web.sh --build-only`);
+    const extraFiles = filesIn(site, ['.js', '.json', '.png']).filter((file) => !pageFiles.includes(file));
     // Read once, before anything else runs: a rebuild meanwhile must not mix two builds' sizes.
     const fileBytes = pageFiles.map((file) => [file, gzipBytes([file])]);
     const pageBytes = fileBytes.reduce((sum, [, bytes]) => sum + bytes, 0);
+    const extraBytes = extraFiles.map((file) => [file, gzipBytes([file])]);
     const assetBytes = gzipBytes([...filesIn(join(SOURCE_DIR, 'graphics'), ['.png']),
                                   ...filesIn(join(SOURCE_DIR, 'sounds'), ['.wav'])]);
 
@@ -203,6 +210,9 @@ async function main() {
     line('bytes downloaded, gzip -9 (KB)', (pageBytes / 1000).toFixed(1), (assetBytes / 1000).toFixed(1),
          `${bytesRatio.toFixed(2)}x`, '<= 3x the assets', verdict(bytesRatio <= 3));
     for (const [file, bytes] of fileBytes) line(`  ${file.slice(site.length + 1)}`, (bytes / 1000).toFixed(1), '', '', '', '');
+    line('home screen and offline, apart (KB)', (extraBytes.reduce((sum, [, bytes]) => sum + bytes, 0) / 1000).toFixed(1),
+         '', '', 'reported', '');
+    for (const [file, bytes] of extraBytes) line(`  ${file.slice(site.length + 1)}`, (bytes / 1000).toFixed(1), '', '', '', '');
     const gameStart = median(starts.game);
     const bareStart = median(starts.bare);
     line('navigation to first frame (ms)', gameStart.toFixed(1), bareStart.toFixed(1),

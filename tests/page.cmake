@@ -11,6 +11,8 @@ find_program(SKYHOOK_FIREFOX firefox-esr PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(SKYHOOK_WEBKIT_DRIVER WebKitWebDriver PATHS /usr/bin NO_DEFAULT_PATH)
 set(SKYHOOK_PAGE_SCENARIOS title page-parts start-run fire-shot tab-pause keys sound-switch scaled frame-rate
                             escape-ends)
+# The page on a phone, in Chromium's device emulation alone (tests/page/phone_checks.mjs).
+set(SKYHOOK_PHONE_SCENARIOS phone-taps phone-buttons phone-gestures phone-pixels phone-install)
 
 # Each engine, when installed, with the settings its tab reads: page_engine(NAME FOUND ENVIRONMENT...).
 function(page_engine engine found)
@@ -18,7 +20,11 @@ function(page_engine engine found)
     message(WARNING "Page checks in ${engine} left out: they need node and the browser (./check installs both)")
     return()
   endif()
-  foreach(scenario ${SKYHOOK_PAGE_SCENARIOS})
+  set(scenarios ${SKYHOOK_PAGE_SCENARIOS})
+  if(engine STREQUAL "chromium")
+    list(APPEND scenarios ${SKYHOOK_PHONE_SCENARIOS})
+  endif()
+  foreach(scenario ${scenarios})
     add_test(NAME page.${engine}.${scenario}
              COMMAND ${SKYHOOK_NODE} ${CMAKE_SOURCE_DIR}/tests/page/run_page_check.mjs ${engine}
                      ${CMAKE_SOURCE_DIR}/build-web/site ${scenario} --replay $<TARGET_FILE:skyhook-replay>

@@ -10,9 +10,11 @@ if(NOT status EQUAL 0)
 endif()
 
 file(GLOB committed LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR}
-     ${SOURCE_DIR}/graphics/* ${SOURCE_DIR}/graphics/icons/* ${SOURCE_DIR}/sounds/*)
+     ${SOURCE_DIR}/graphics/* ${SOURCE_DIR}/graphics/icons/* ${SOURCE_DIR}/graphics/page/*
+     ${SOURCE_DIR}/sounds/*)
 file(GLOB generated LIST_DIRECTORIES false RELATIVE ${WORK_DIR}
-     ${WORK_DIR}/graphics/* ${WORK_DIR}/graphics/icons/* ${WORK_DIR}/sounds/*)
+     ${WORK_DIR}/graphics/* ${WORK_DIR}/graphics/icons/* ${WORK_DIR}/graphics/page/*
+     ${WORK_DIR}/sounds/*)
 list(SORT committed)
 list(SORT generated)
 if(NOT committed STREQUAL generated)

@@ -2,7 +2,8 @@
 # make_assets.py -- writes every picture (graphics/*.png) and sound (sounds/*.wav) of the game.
 #
 # Usage: /usr/bin/python3 tools/make_assets.py OUTDIR
-# The icon sizes go to graphics/icons/, outside the pictures the game loads.
+# The icon sizes go to graphics/icons/, and the web page's home-screen icons to graphics/page/, outside
+# the pictures the game loads.
 # The sources are the text pixel maps in tools/art and the drawing and synthesis code in
 # tools/assetgen. Runs are reproducible: fixed seeds and fixed compression settings, so a
 # second run writes byte-identical files.
@@ -20,7 +21,7 @@ def main(argv):
         sys.stderr.write("usage: %s OUTDIR\n" % argv[0])
         return 2
     out = argv[1]
-    for folder in ("graphics", "graphics/icons", "sounds"):
+    for folder in ("graphics", "graphics/icons", "graphics/page", "sounds"):
         os.makedirs(os.path.join(out, folder), exist_ok=True)
     for relative, data in catalogue.all_files():
         path = os.path.join(out, relative)

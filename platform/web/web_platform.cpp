@@ -61,6 +61,41 @@ EM_JS(void, webOpen, (), {
     }
 });
 
+// Mouse, finger and pen arrive as Pointer Events, and only as those: the mouse events a browser makes up
+// after a touch are never listened to, so a tap counts once. Every press on the picture is a click at its
+// own point (a second finger too), counted as it lands, as a mouse button counts as it goes down. The mouse
+// and the pen aim from anywhere on the page, as over the desktop window's border; a finger aims only
+// while it is down on the picture, so touching the text or the buttons leaves the aim alone. Elements
+// with data-game-key (the page's touch buttons) press that key instead, through the keyboard's path.
+EM_JS(void, webListenPointers, (), {
+    const page = Module.skyhook;
+    if (page.pointersHeard) return;  // once for the page: a new game only changes page.backend
+    page.pointersHeard = true;
+    const fingers = new Set();
+    const onButton = (event) => event.target instanceof Element && event.target.closest('[data-game-key]');
+    page.canvas.addEventListener('pointerdown', (event) => {
+        if (!page.backend || event.button !== 0) return;
+        if (event.pointerType === 'touch') fingers.add(event.pointerId);
+        _webPointerPressed(page.backend, event.clientX, event.clientY);
+    });
+    document.addEventListener('pointermove', (event) => {
+        if (!page.backend || onButton(event)) return;
+        if (event.pointerType === 'touch' && !fingers.has(event.pointerId)) return;
+        _webPointerMoved(page.backend, event.clientX, event.clientY);
+    });
+    for (const type of ['pointerup', 'pointercancel']) {
+        document.addEventListener(type, (event) => fingers.delete(event.pointerId));
+    }
+    for (const button of document.querySelectorAll('[data-game-key]')) {
+        // The button never takes the focus from the picture, which keeps the keys with the game.
+        button.addEventListener('pointerdown', (event) => event.preventDefault());
+        button.addEventListener('mousedown', (event) => event.preventDefault());
+        button.addEventListener('click', () => {
+            if (page.backend) _webKeyPressed(page.backend, Number(button.dataset.gameKey));
+        });
+    }
+});
+
 EM_JS(void, webPutFrame, (const void* rgba, int width, int height), {
     const page = Module.skyhook;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
@@ -70,6 +105,10 @@ EM_JS(void, webPutFrame, (const void* rgba, int width, int height), {
         performance.mark('skyhook-first-frame');
     }
     if (document.body.dataset.state !== 'running') document.body.dataset.state = 'running';
+});
+
+EM_JS(void, webSetBackend, (void* backend), {
+    Module.skyhook.backend = backend;
 });
 
 EM_JS(void, webMarkEnded, (), {
@@ -176,17 +215,6 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
     return keptFromBrowser(code) ? EM_TRUE : EM_FALSE;
 }
 
-// A press also focuses the canvas: its default action is left alone.
-EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* event, void* self) {
-    static_cast<WebPlatform*>(self)->mousePressed(event->button, event->clientX, event->clientY);
-    return EM_FALSE;
-}
-
-EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void* self) {
-    static_cast<WebPlatform*>(self)->mouseMoved(event->clientX, event->clientY);
-    return EM_FALSE;
-}
-
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
     static_cast<WebPlatform*>(self)->focusLost();
     return EM_FALSE;
@@ -203,6 +231,7 @@ WebPlatform::~WebPlatform() {
 
 void WebPlatform::openWindowBackend(int, int, int) {
     webOpen();
+    webListenPointers();
     if (!listening_) listen(true);
 }
 
@@ -218,9 +247,8 @@ void WebPlatform::listen(bool on) {
     void* self = on ? this : nullptr;
     emscripten_set_keydown_callback(Screen, self, EM_FALSE, on ? onKey : nullptr);
     emscripten_set_keyup_callback(Screen, self, EM_FALSE, on ? onKey : nullptr);
-    emscripten_set_mousedown_callback(Screen, self, EM_FALSE, on ? onMouseDown : nullptr);
-    // Over the whole page: the pointer beyond the canvas aims too, as over the desktop window's border.
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_FALSE, on ? onMouseMove : nullptr);
+    // The pointers' handlers stay in the page and ask which backend to call (none once the game has ended).
+    webSetBackend(self);
     emscripten_set_blur_callback(Screen, self, EM_FALSE, on ? onBlur : nullptr);
     listening_ = on;
 }
@@ -273,15 +301,15 @@ void WebPlatform::keyChanged(int code, bool down, bool repeat) {
     held_.insert(code);
 }
 
-void WebPlatform::mousePressed(int button, long clientX, long clientY) {
-    mouseMoved(clientX, clientY);
-    if (button == 0) ++mouseHits_;
+void WebPlatform::pointerPressed(double clientX, double clientY) {
+    pointerMoved(clientX, clientY);
+    presses_.push_back({clientX, clientY});
 }
 
-void WebPlatform::mouseMoved(long clientX, long clientY) {
-    clientX_ = clientX;
-    clientY_ = clientY;
-}
+void WebPlatform::pointerMoved(double clientX, double clientY) { pointer_ = {clientX, clientY}; }
+
+// Until it is handed out, the oldest press is where the pointer is: the pass that takes it aims there.
+WebPlatform::PagePoint WebPlatform::aimPoint() const { return presses_.empty() ? pointer_ : presses_.front(); }
 
 int WebPlatform::keyHits(int code) {
     const auto it = hits_.find(code);
@@ -291,11 +319,15 @@ int WebPlatform::keyHits(int code) {
 
 bool WebPlatform::keyHeld(int code) { return held_.contains(code); }
 
-int WebPlatform::mouseHits() { return std::exchange(mouseHits_, 0); }
+int WebPlatform::mouseHits() {
+    if (presses_.empty()) return 0;
+    presses_.pop_front();
+    return 1;
+}
 
-int WebPlatform::mouseX() { return webGamePixel(static_cast<double>(clientX_), 1); }
+int WebPlatform::mouseX() { return webGamePixel(aimPoint().x, 1); }
 
-int WebPlatform::mouseY() { return webGamePixel(static_cast<double>(clientY_), 0); }
+int WebPlatform::mouseY() { return webGamePixel(aimPoint().y, 0); }
 
 void WebPlatform::showPointer(bool visible) { webShowPointer(visible ? 1 : 0); }
 
@@ -317,6 +349,27 @@ void WebPlatform::waitTimer() {
 // --- Diagnostics ---------------------------------------------------------------------------
 
 void WebPlatform::log(std::string_view line) { webLog(line.data(), static_cast<int>(line.size())); }
+
+// --- The page's calls into the backend ------------------------------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void webPointerPressed(void* backend, double clientX, double clientY) {
+    static_cast<WebPlatform*>(backend)->pointerPressed(clientX, clientY);
+}
+
+EMSCRIPTEN_KEEPALIVE void webPointerMoved(void* backend, double clientX, double clientY) {
+    static_cast<WebPlatform*>(backend)->pointerMoved(clientX, clientY);
+}
+
+// A touch button: one press and release of the key, as the keyboard gives it.
+EMSCRIPTEN_KEEPALIVE void webKeyPressed(void* backend, int code) {
+    auto* platform = static_cast<WebPlatform*>(backend);
+    platform->keyChanged(code, true, false);
+    platform->keyChanged(code, false, false);
+}
+
+}  // extern "C"
 
 std::unique_ptr<Platform> makeWindowPlatform() { return std::make_unique<WebPlatform>(); }
 

@@ -1,8 +1,9 @@
-// web_platform.h -- the browser backend: the page's canvas, Web Audio, the keyboard and mouse of the page, the animation-frame clock.
+// web_platform.h -- the browser backend: the page's canvas, Web Audio, the keyboard and the pointers (mouse, finger, pen) of the page, the animation-frame clock.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <vector>
@@ -18,6 +19,9 @@ namespace platform {
 // comes (ASYNCIFY), so no pass ever blocks the page.
 // - Only the game's own keys (Tab, Space, Escape, M, S, without Ctrl, Alt or Meta) are kept from the
 //   browser, and only while the canvas has the focus; every other key does what the browser does.
+// - Mouse, finger and pen come through one pointer path. Each press on the picture is one click at its
+//   own point, handed to the game one a pass: two fingers landing together make two clicks in turn, each
+//   aimed where it landed. The page's touch buttons press keys through the keyboard's path.
 // - Sound starts once the page has had a click or key press (browsers allow no sound before one);
 //   sounds started before that are skipped, as on a machine without a sound device.
 // - Closing (the game has ended) marks the page ended: document.body.dataset.state = "ended".
@@ -44,8 +48,8 @@ public:
 
     // Called from the page's event handlers.
     void keyChanged(int code, bool down, bool repeat);
-    void mousePressed(int button, long clientX, long clientY);
-    void mouseMoved(long clientX, long clientY);
+    void pointerPressed(double clientX, double clientY);
+    void pointerMoved(double clientX, double clientY);
     void focusLost() { held_.clear(); }
 
 protected:
@@ -55,13 +59,20 @@ protected:
 private:
     static constexpr int Channels = 32;
 
+    // A point on the page in CSS pixels, as pointer events give it.
+    struct PagePoint {
+        double x, y;
+    };
+
     // Registers (or removes) the page's event handlers for this backend.
     void listen(bool on);
+    // Where the game aims this pass: the oldest press not yet handed out, else the pointer.
+    PagePoint aimPoint() const;
 
     std::map<int, int> hits_;
     std::set<int> held_;
-    int mouseHits_ = 0;
-    long clientX_ = -1000000, clientY_ = -1000000;  // the pointer in the page's CSS pixels
+    std::deque<PagePoint> presses_;  // presses on the picture the game has not taken yet, oldest first
+    PagePoint pointer_{-1000000.0, -1000000.0};
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
     FramePacer pacer_;

@@ -2,6 +2,7 @@
 //
 // open(site, width, height, watcher) serves the built page, starts the engine and loads the page in a
 // viewport of width x height CSS pixels, with watcher (a function) run before the page's own scripts.
+// Chromium's also takes a fifth argument, device emulation settings for the phone scenarios.
 // It resolves to a tab:
 //   engine                   'chromium', 'firefox' or 'webkit'
 //   resize(width, height)    the viewport in CSS pixels
@@ -18,8 +19,8 @@ import { PuppeteerTab } from './puppeteer_tab.mjs';
 import { WebKitTab } from './webkit_tab.mjs';
 
 export const ENGINES = {
-    chromium: (site, width, height, watcher) =>
-        PuppeteerTab.open('chromium', () => startChromium(), site, width, height, watcher),
+    chromium: (site, width, height, watcher, device) =>
+        PuppeteerTab.open('chromium', () => startChromium(), site, width, height, watcher, device),
     firefox: (site, width, height, watcher) =>
         PuppeteerTab.open('firefox', () => startFirefox(), site, width, height, watcher),
     webkit: (site, width, height, watcher) => WebKitTab.open(site, width, height, watcher),

@@ -3,7 +3,7 @@
 //   title          the title screen's words end in column 236 and the whole picture equals, pixel for
 //                  pixel, the desktop game's headless frame of a title pass with the pointer at the same spot
 //   page-parts     the page is titled "Skyhook Tower", has a picture as its favicon, and a line of text
-//                  with the controls under the picture
+//                  with the controls under the picture; with a mouse, no touch buttons and no word of touch
 //   start-run      the first click both lets sound play and starts a run: the marker turns from red to
 //                  blue and the run's starting sound starts once, into running audio, within 150 ms
 //   fire-shot      a click during a run fires the hook the pointer's way, and its two sounds start
@@ -16,6 +16,7 @@
 //                  each game pixel a flat block, and the pointer over a game pixel aims true
 //   frame-rate     during a run the page puts 59 to 61 frames a second on the canvas
 //   escape-ends    Escape held ends the game, the page says so and offers to start again, which starts a new game
+//   phone-...      the page on a phone, in Chromium's device emulation alone: see phone_checks.mjs
 // Every check also fails when the page logs an error or a warning, throws, or misses a file.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -25,7 +26,8 @@ import {
     BLUE, Font, Frame, HEIGHT, RED, WHITE, WIDTH, betweenRuns, bossScreen, climberAtRest, hookSighting, lastWordColumn,
     markerBox, markerColour, markerPixels, pointFor,
 } from './picture.mjs';
-import { CheckFailed, NotYet, PageSession, waitFor } from './session.mjs';
+import { PHONE_SCENARIOS } from './phone_checks.mjs';
+import { CheckFailed, NotYet, PageSession, TryAgain, waitFor } from './session.mjs';
 
 // A viewport that holds the picture once, with the controls line under it; wide enough for every
 // engine's smallest window (WebKit's MiniBrowser keeps its toolbar's width).
@@ -33,7 +35,7 @@ const ONE_TIMES = [480, 420];
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The sound effects by length in seconds, read from the game's own files.
-function soundLengths(sourceDir) {
+export function soundLengths(sourceDir) {
     const lengths = {};
     for (const name of readdirSync(join(sourceDir, 'sounds')).filter((n) => n.endsWith('.wav'))) {
         const wav = readFileSync(join(sourceDir, 'sounds', name));
@@ -48,7 +50,7 @@ function soundLengths(sourceDir) {
 }
 
 // The names of the sounds started after the first `from` starts, told apart by their lengths.
-async function soundsSince(s, from, lengths) {
+export async function soundsSince(s, from, lengths) {
     const starts = (await s.soundStarts()).slice(from);
     return starts.map(({ seconds }) => {
         const match = Object.entries(lengths).find(([, length]) => Math.abs(length - seconds) < 0.002);
@@ -56,7 +58,7 @@ async function soundsSince(s, from, lengths) {
     });
 }
 
-function gameShows(s, what, test) {
+export function gameShows(s, what, test) {
     return waitFor(what, async () => {
         const game = await s.game();
         if (game instanceof NotYet) return game;
@@ -66,7 +68,7 @@ function gameShows(s, what, test) {
 }
 
 // True when the marker for this aim shows whole in colour, else a NotYet saying what the box shows.
-function markerIs(game, aim, colour) {
+export function markerIs(game, aim, colour) {
     if (markerColour(game, aim) === colour) return true;
     const seen = new Set([...game.pixels(...markerBox(aim))].map(([, , p]) => `(${p})`));
     return new NotYet(`the marker box ${markerBox(aim)} shows ${[...seen].slice(0, 4).join(' ')}`);
@@ -199,6 +201,7 @@ async function pageParts(s) {
             controls: controls ? controls.innerText.trim() : null,
             // Within half a pixel: engines place a line at the bottom edge with a rounding error.
             under: Boolean(line) && line.height > 0 && line.top >= screen.bottom - 0.5 && line.bottom <= innerHeight + 0.5,
+            touchButtons: [...document.querySelectorAll('#touch-buttons button')].filter((b) => b.getClientRects().length).length,
         };
     });
     if (parts.title !== 'Skyhook Tower') throw new CheckFailed(`the page is titled ${JSON.stringify(parts.title)}`);
@@ -207,6 +210,10 @@ async function pageParts(s) {
     if (missing.length || !parts.under) {
         throw new CheckFailed(`the controls line ${JSON.stringify(parts.controls)} ` +
                               `${parts.under ? `does not name ${missing}` : 'is not shown under the picture'}`);
+    }
+    // With a mouse and keys the page shows no touch buttons and says nothing of touch.
+    if (parts.touchButtons || /touch/i.test(parts.controls)) {
+        throw new CheckFailed(`with a mouse, ${parts.touchButtons} touch buttons show and the controls line reads ${JSON.stringify(parts.controls)}`);
     }
     console.log(`titled ${JSON.stringify(parts.title)}, favicon ${parts.icon} (${parts.iconSize.join(' x ')}), ` +
                 `under the picture: ${JSON.stringify(parts.controls)}`);
@@ -226,8 +233,6 @@ async function startRun(s, { lengths }) {
     await gameShows(s, 'the blue marker', (g) => markerIs(g, aim, BLUE));
     await gameShows(s, 'the climber leaving her rest place', (g) =>
         (climberAtRest(g) ? new NotYet('the climber is still at rest') : markerIs(g, aim, BLUE)));
-    await waitFor('the sound of a run starting', async () =>
-        (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav started'));
     await waitFor('the audio running after the first click', async () => {
         const states = await s.audioStates();
         return (states.length > 0 && states.every((state) => state === 'running')) ||
@@ -237,9 +242,23 @@ async function startRun(s, { lengths }) {
     // still starting up would be heard only once it runs, if at all.)
     await sleep(1000);
     const pressed = await s.lastPress();
+    // A loaded machine may hold the whole page up after the click (Chromium's first AudioContext, made in
+    // the click's handler, took 1.3 to 1.6 s to make with the load average at 24): nothing the page does
+    // can come sooner, so the sound is then timed from the frame of the pass that answered the click.
+    const answered = (await s.frameTimes()).find((t) => t > pressed);
+    const heldUp = answered - pressed > SOUND_LATENESS_MS;
+    const from = heldUp ? answered : pressed;
+    const since = heldUp ? `the page's answer, held up ${(answered - pressed).toFixed(0)} ms after the press,` : 'the press';
     const runStarts = (await s.soundStarts()).filter(({ seconds }) => Math.abs(seconds - lengths['bonus.wav']) < 0.002);
-    const told = runStarts.map(({ at, state }) => `${(at - pressed).toFixed(0)} ms after the press into ${state} audio`);
-    if (runStarts.length !== 1 || runStarts[0].state !== 'running' || runStarts[0].at - pressed > SOUND_LATENESS_MS) {
+    const told = runStarts.map(({ at, state }) => `${(at - from).toFixed(0)} ms after ${since} into ${state} audio`);
+    // The browser's sound may also be slow to run: then the run's sound must be left out rather than
+    // start late, and the run is tried again in a fresh browser.
+    const ranAfter = Math.max(...await s.audioRunningTimes()) - from;
+    if (ranAfter > SOUND_LATENESS_MS) {
+        if (runStarts.length) throw new CheckFailed(`the sound ran ${ranAfter.toFixed(0)} ms after ${since}; the run's sound started late: ${told}`);
+        throw new TryAgain(`the browser's sound ran only ${ranAfter.toFixed(0)} ms after ${since} and the run's sound was rightly left out`);
+    }
+    if (runStarts.length !== 1 || runStarts[0].state !== 'running' || runStarts[0].at - from > SOUND_LATENESS_MS) {
         throw new CheckFailed(`the run's sound should start once, into running audio, within ${SOUND_LATENESS_MS} ms ` +
                               `of the click; it started ${runStarts.length} times: ${told.join('; ')}`);
     }
@@ -284,7 +303,7 @@ async function shotTowards(s, aim, lengths) {
     return flew;
 }
 
-async function fireShot(s, { lengths }) {
+export async function fireShot(s, { lengths }) {
     for (const aim of [75, 105]) { // steep, so the hook leaves the top long before it could reach a wall
         await waitFor(`the hook flying at aim ${aim}`, () => shotTowards(s, aim, lengths), 60000, 200);
     }
@@ -497,20 +516,34 @@ export const SCENARIOS = {
     scaled,
     'frame-rate': frameRate,
     'escape-ends': escapeEnds,
+    ...PHONE_SCENARIOS,
 };
 
-// Runs one scenario in a fresh browser of the engine; on failure keeps the last screenshot beside the test.
+const TRIES = 3;
+
+// Runs one scenario in a fresh browser of the engine, again in another when it asks to be tried again;
+// on failure keeps the last screenshot beside the test.
 export async function runScenario(engine, name, site, context) {
     const scenario = SCENARIOS[name];
     if (!scenario) throw new Error(`no scenario ${name}; known: ${Object.keys(SCENARIOS).join(', ')}`);
-    const s = await PageSession.open(engine, site, ...ONE_TIMES);
-    try {
-        await scenario(s, { ...context, lengths: soundLengths(context.sourceDir) });
-        await s.checkQuiet();
-    } catch (error) {
-        if (s.lastShot) writeFileSync(`page-${engine}-${name}-last.png`, s.lastShot.toPng());
-        throw error;
-    } finally {
-        await s.close();
+    // A phone scenario says which engines can emulate its device, and opens the page itself.
+    const { run, open, engines } = typeof scenario === 'function' ? { run: scenario } : scenario;
+    if (engines && !engines.includes(engine)) throw new Error(`${name} runs in ${engines.join(', ')} only`);
+    for (let attempt = 1; ; attempt++) {
+        const s = open ? await open(engine, site) : await PageSession.open(engine, site, ...ONE_TIMES);
+        try {
+            await run(s, { ...context, site, lengths: soundLengths(context.sourceDir) });
+            await s.checkQuiet();
+            return;
+        } catch (error) {
+            if (error instanceof TryAgain && attempt < TRIES) {
+                console.log(`try ${attempt} of ${TRIES} told nothing: ${error.message}`);
+                continue;
+            }
+            if (s.lastShot) writeFileSync(`page-${engine}-${name}-last.png`, s.lastShot.toPng());
+            throw error;
+        } finally {
+            await s.close();
+        }
     }
 }

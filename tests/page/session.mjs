@@ -9,6 +9,10 @@ export const DEADLINE_MS = 30000;
 
 export class CheckFailed extends Error {}
 
+// What a scenario throws when the machine, not the page, kept it from showing what it checks: it is
+// run again in a fresh browser.
+export class TryAgain extends Error {}
+
 // A condition's answer when it does not hold yet: says what was seen instead.
 export class NotYet {
     constructor(reason) {
@@ -39,7 +43,7 @@ export async function waitFor(what, condition, deadline = DEADLINE_MS, interval 
 function watchPage() {
     window.__skyhookFrameTimes = [];
     window.__skyhookLastPress = null;
-    for (const type of ['mousedown', 'keydown']) {
+    for (const type of ['pointerdown', 'keydown']) { // a click's first event is its pointerdown
         window.addEventListener(type, () => { window.__skyhookLastPress = performance.now(); }, true);
     }
     // Whether the page kept each key press from the browser, read once the press has been handled.
@@ -60,6 +64,12 @@ function watchPage() {
             constructor(...args) {
                 super(...args);
                 audio.contexts.push(this);
+                // When it first ran, on the page's clock.
+                const noteRunning = () => {
+                    if (this.state === 'running' && this.runningAt === undefined) this.runningAt = performance.now();
+                };
+                noteRunning();
+                this.addEventListener('statechange', noteRunning);
             }
         };
         window.AudioContext = Watched;
@@ -76,12 +86,13 @@ function watchPage() {
 }
 
 export class PageSession {
-    // Opens the page in engine at width x height and waits for the game to run.
-    static async open(engine, site, width, height) {
+    // Opens the page in engine at width x height and waits for the game to run. device, for the phone
+    // scenarios in Chromium alone, holds its emulation settings (deviceScaleFactor, isMobile, hasTouch).
+    static async open(engine, site, width, height, device = null) {
         const open = ENGINES[engine];
         if (!open) throw new Error(`no engine ${engine}; known: ${Object.keys(ENGINES).join(', ')}`);
-        const tab = await open(site, width, height, watchPage);
-        const session = new PageSession(tab);
+        const tab = await open(site, width, height, watchPage, device);
+        const session = new this(tab);
         try {
             await waitFor('the page to say the game is running', async () => {
                 const state = await session.state();
@@ -213,6 +224,11 @@ export class PageSession {
 
     audioStates() {
         return this.evaluate(() => window.__skyhookAudio.contexts.map((c) => c.state));
+    }
+
+    // When each AudioContext first ran (null while it has not), on the page's clock.
+    audioRunningTimes() {
+        return this.evaluate(() => window.__skyhookAudio.contexts.map((c) => (c.runningAt === undefined ? null : c.runningAt)));
     }
 
     // Fails if the page complained in its console, threw, or missed a file.

@@ -25,9 +25,14 @@ def icons():
     return [("graphics/icons/%d.png" % size, lambda s=size: icon.build(s)) for size in icon.SIZES]
 
 
+def page_icons():
+    """(file name, builder) for each home-screen icon of the web page, apart from the installed sizes."""
+    return [("graphics/page/" + name, build) for name, build in icon.PAGE_ICONS]
+
+
 def all_files():
     for name, depth, build in pictures():
         yield name, encode_palette_png(build(), depth)
-    for name, build in icons():
+    for name, build in icons() + page_icons():
         yield name, encode_palette_png(build(), 8)
     yield from sounds.all_files()
