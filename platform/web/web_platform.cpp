@@ -261,19 +261,28 @@ void WebPlatform::present() {
         rgba_[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
     webPutFrame(rgba_.data(), Canvas::Width, Canvas::Height);
+    if (!waitingSounds_.empty()) prepareWaitingSounds();
 }
 
 // --- Sound ---------------------------------------------------------------------------------
 
 void WebPlatform::prepareSound(Sound& sound, std::span<const unsigned char>, const Wave& wave) {
-    // Converted here rather than in script: a loop in freshly loaded script is slow, and start-up waits for it.
-    std::vector<float> samples(wave.samples.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto low = wave.samples[2 * i], high = wave.samples[2 * i + 1];
-        samples[i] = static_cast<float>(static_cast<std::int16_t>(low | (high << 8))) / 32768.0f;
+    waitingSounds_.emplace_back(&sound, wave);
+}
+
+void WebPlatform::prepareWaitingSounds() {
+    // Converted here rather than in script: a loop in freshly loaded script is slow.
+    std::vector<float> samples;
+    for (auto& [sound, wave] : waitingSounds_) {
+        samples.resize(wave.samples.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const auto low = wave.samples[2 * i], high = wave.samples[2 * i + 1];
+            samples[i] = static_cast<float>(static_cast<std::int16_t>(low | (high << 8))) / 32768.0f;
+        }
+        const int clip = webAddClip(samples.data(), static_cast<int>(samples.size()), wave.rate);
+        sound->backendData = reinterpret_cast<void*>(static_cast<std::intptr_t>(clip));
     }
-    const int clip = webAddClip(samples.data(), static_cast<int>(samples.size()), wave.rate);
-    sound.backendData = reinterpret_cast<void*>(static_cast<std::intptr_t>(clip));
+    waitingSounds_.clear();
 }
 
 Channel WebPlatform::playSound(const Sound& sound) {

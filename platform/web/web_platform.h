@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <utility>
 #include <set>
 #include <vector>
 
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
+#include "platform/wave.h"
 
 namespace platform {
 
@@ -68,6 +70,8 @@ private:
     void listen(bool on);
     // Where the game aims this pass: the oldest press not yet handed out, else the pointer.
     PagePoint aimPoint() const;
+    // Hands the page the sounds loaded before the first frame was shown.
+    void prepareWaitingSounds();
 
     std::map<int, int> hits_;
     std::set<int> held_;
@@ -75,6 +79,10 @@ private:
     PagePoint pointer_{-1000000.0, -1000000.0};
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
+    // Sounds loaded but not yet handed to the page: that waits until the first frame is shown, since
+    // no sound can play before then and the browser compiles each function at its first call. The
+    // game keeps every sound it loads for as long as it runs.
+    std::vector<std::pair<Sound*, Wave>> waitingSounds_;
     FramePacer pacer_;
     bool listening_ = false;
 };
