@@ -31,12 +31,14 @@ target_link_libraries(skyhook_core PUBLIC skyhook_web_png)
 # pictures' decoders left out. The linker reports the names that -O2 inlined into main as missing; they stay listed so that a
 # build that keeps them apart still waits. A new wait elsewhere in the game must be added here (the page
 # tests stall otherwise). Linked at -Os: the script (about 2 KB less, gzip) and the last whole-program pass.
+# emmalloc rather than dlmalloc: the game allocates little, and its smaller code is less for the browser to
+# compile at the first call, before the first frame (7.7 KB less WebAssembly).
 add_executable(skyhook ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/web/web_platform.cpp)
 target_link_libraries(skyhook PRIVATE skyhook_core)
 set(SKYHOOK_WAITERS "'main','runGame(Game&)','runFrame(Game&)','(anonymous namespace)::holdPause(Game&)',\
 'platform::WebPlatform::waitTimer()','platform::WebPlatform::waitForEvents()'")
 target_link_options(skyhook PRIVATE -sENVIRONMENT=web -sASYNCIFY "-sASYNCIFY_ONLY=[${SKYHOOK_WAITERS}]"
-                    -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0 -Os
+                    -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0 -Os -sMALLOC=emmalloc
                     -sEXPORTED_RUNTIME_METHODS=callMain -sINCOMING_MODULE_JS_API=print,printErr,onRuntimeInitialized,instantiateWasm)
 set_target_properties(skyhook PROPERTIES SUFFIX ".js")
 
