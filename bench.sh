@@ -6,7 +6,7 @@
 #
 # DIR defaults to build-bench, apart from ./check's build so a measurement never races a test build.
 # Each figure is the median of N repetitions (default 3), each taken in turn with its yardstick.
-# A run takes about six minutes; it starts its own X servers and needs no display or sound card.
+# A run takes about eight minutes; it starts its own X servers and needs no display or sound card.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,4 +27,5 @@ install_missing "${PLAY_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" libbenchmark-dev
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target skyhook_bench_all -j"$(nproc)"
 bench/web_budgets.sh --repetitions "$repetitions" || echo "bench: the page's budgets could not be measured (see above)" >&2
+bench/windows_budgets.sh --repetitions "$repetitions" || echo "bench: the Windows build's figures could not be measured (see above)" >&2
 exec /usr/bin/python3 bench/measure.py "$build" --repetitions "$repetitions"

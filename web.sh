@@ -29,7 +29,7 @@ install_missing "${WEB_PACKAGES[@]}"
 node_modules="$(dpkg -L node-acorn | sed -n 's|/acorn/package.json$||p')"
 export NODE_PATH="${node_modules%%$'\n'*}${NODE_PATH:+:$NODE_PATH}"
 
-web/build_libraries.sh build-web/libs
+tools/build_libraries.sh web build-web/libs
 emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release \
     -DSKYHOOK_WEB_LIBRARIES="$PWD/build-web/libs/prefix" >/dev/null
 cmake --build build-web/game -j"$(nproc)"

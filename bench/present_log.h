@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +17,12 @@ inline double monotonicMs() {
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
+// The wall clock in milliseconds since 1970: under Wine the monotonic clock has its own origin, while the
+// wall clock is the one Python's time.time() reads.
+inline double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 class PresentLog {
 public:
     explicit PresentLog(std::size_t expected) { starts_.reserve(expected + 1); }
@@ -24,13 +31,17 @@ public:
     void beforePresent() { starts_.push_back(monotonicMs()); }
     // Just after: the first of these is when the player first sees a frame.
     void afterPresent() {
-        if (firstShownMs_ < 0.0) firstShownMs_ = monotonicMs();
+        if (firstShownMs_ < 0.0) {
+            firstShownMs_ = monotonicMs();
+            firstShownWallMs_ = wallMs();
+        }
     }
     std::size_t presents() const { return starts_.size(); }
 
-    // One line per figure: "first_shown MS", then "present MS" per frame.
+    // One line per figure: "first_shown MS", "first_shown_wall MS", then "present MS" per frame.
     void write(std::FILE* out) const {
         std::fprintf(out, "first_shown %.4f\n", firstShownMs_);
+        std::fprintf(out, "first_shown_wall %.4f\n", firstShownWallMs_);
         for (double t : starts_) std::fprintf(out, "present %.4f\n", t);
         std::fflush(out);
     }
@@ -38,6 +49,7 @@ public:
 private:
     std::vector<double> starts_;
     double firstShownMs_ = -1.0;
+    double firstShownWallMs_ = -1.0;
 };
 
 }  // namespace bench

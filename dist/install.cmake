@@ -1,5 +1,5 @@
 # install.cmake -- what `cmake --install` puts where, and the Debian package CPack builds from it.
-set(SKYHOOK_VERSION 1.0.0)
+set(SKYHOOK_VERSION ${PROJECT_VERSION})
 set(SKYHOOK_APP_ID org.example.SkyhookTower)
 
 # Debian keeps games apart from other programs (/usr/games, /usr/local/games, both on its default

@@ -55,8 +55,9 @@ void fillPattern(std::uint32_t* to, std::size_t count, const std::uint32_t* from
 
 // The row loops below are plain integer code that the compiler vectorises; built once more for AVX2
 // and picked at load time, they take the cloud layers (most of a pass's mixing) at twice the width.
-// Integer results are the same whichever copy runs.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Integer results are the same whichever copy runs. Picking at load time needs the ELF loader's ifunc;
+// elsewhere the one default copy is built.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
 #define SKYHOOK_WIDE_ROWS [[gnu::target_clones("avx2", "default")]]
 #else
 #define SKYHOOK_WIDE_ROWS

@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <poll.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -56,12 +58,31 @@ int xConnection(SDL_Window* window) {
     return -1;
 }
 
+// Sleeps until the X server sends more on its socket, a signal arrives, or the wait is up.
+void waitForServer(int connection, int ms) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    pollfd socket{connection, POLLIN, 0};
+    poll(&socket, 1, ms);
+#else
+    // Without X there is no connection to wait on (xConnection gives -1); just the wait.
+    (void)connection;
+    SDL_Delay(static_cast<Uint32>(ms));
+#endif
+}
+
+// Whether there is a display to open the window on. X11 and Wayland are found through the environment;
+// where this SDL has neither, its video driver is the operating system's own desktop (Windows's), which
+// is always there.
 bool displayConfigured() {
+#if defined(SDL_VIDEO_DRIVER_X11) || defined(SDL_VIDEO_DRIVER_WAYLAND)
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && value[0] != '\0') return true;
     }
     return false;
+#else
+    return true;
+#endif
 }
 
 // The game's key numbering: letters as upper-case ASCII, digits and the few control keys as ASCII.
@@ -490,8 +511,7 @@ void SdlPlatform::waitForEvents() {
             // safe to sleep until the server sends more, a signal arrives, or the wait is up.
             SDL_PumpEvents();
             if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
-                pollfd socket{connection, POLLIN, 0};
-                poll(&socket, 1, static_cast<int>(EventWaitMs));
+                waitForServer(connection, static_cast<int>(EventWaitMs));
                 SDL_PumpEvents();
             }
             lastPumpMs_ = nowMs();

@@ -50,3 +50,11 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 CHECK_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db groff-base openbox python3-xlib)
 # Google Benchmark: ./check compiles the measurement programs that ./bench.sh runs.
 CHECK_PACKAGES+=(libbenchmark-dev)
+
+# What ./windows.sh needs: Debian's mingw-w64 cross compilers (the -posix threading variants) and tools,
+# icotool for the .exe's icon, dpkg-dev to unpack the libraries' sources, and zip.
+WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools icoutils dpkg-dev zip)
+# What the Windows checks need on top: Wine and the mingw-w64 objdump to read the .exe back (the window
+# checks' X server, window manager and tools are already above).
+WINDOWS_CHECK_PACKAGES=(wine64 wine binutils-mingw-w64-x86-64 icoutils)
+CHECK_PACKAGES+=("${WINDOWS_CHECK_PACKAGES[@]}")

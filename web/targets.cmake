@@ -1,8 +1,8 @@
 # targets.cmake -- the browser build (configured by ./web.sh with emcmake): the page's script and WebAssembly,
 # and the replay command built for Node. Nothing of SDL, GoogleTest or the desktop's hardening here.
-set(SKYHOOK_WEB_LIBRARIES "" CACHE PATH "Where web/build_libraries.sh installed zlib and libpng for the browser")
+set(SKYHOOK_WEB_LIBRARIES "" CACHE PATH "Where tools/build_libraries.sh web installed zlib and libpng for the browser")
 if(NOT EXISTS "${SKYHOOK_WEB_LIBRARIES}/lib/libpng.a")
-  message(FATAL_ERROR "SKYHOOK_WEB_LIBRARIES must name the folder web/build_libraries.sh filled (use ./web.sh)")
+  message(FATAL_ERROR "SKYHOOK_WEB_LIBRARIES must name the folder tools/build_libraries.sh web filled (use ./web.sh)")
 endif()
 add_library(skyhook_web_zlib STATIC IMPORTED)
 set_target_properties(skyhook_web_zlib PROPERTIES IMPORTED_LOCATION ${SKYHOOK_WEB_LIBRARIES}/lib/libz.a)

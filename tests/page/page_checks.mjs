@@ -242,16 +242,23 @@ async function startRun(s, { lengths }) {
     // still starting up would be heard only once it runs, if at all.)
     await sleep(1000);
     const pressed = await s.lastPress();
+    // A loaded machine may hold the whole page up after the click (Chromium's first AudioContext, made in
+    // the click's handler, took 1.3 to 1.6 s to make with the load average at 24): nothing the page does
+    // can come sooner, so the sound is then timed from the frame of the pass that answered the click.
+    const answered = (await s.frameTimes()).find((t) => t > pressed);
+    const heldUp = answered - pressed > SOUND_LATENESS_MS;
+    const from = heldUp ? answered : pressed;
+    const since = heldUp ? `the page's answer, held up ${(answered - pressed).toFixed(0)} ms after the press,` : 'the press';
     const runStarts = (await s.soundStarts()).filter(({ seconds }) => Math.abs(seconds - lengths['bonus.wav']) < 0.002);
-    const told = runStarts.map(({ at, state }) => `${(at - pressed).toFixed(0)} ms after the press into ${state} audio`);
-    // A loaded machine may keep the browser's sound from running within that time at all: then the
-    // run's sound must be left out rather than start late, and the run is tried again in a fresh browser.
-    const ranAfter = Math.max(...await s.audioRunningTimes()) - pressed;
+    const told = runStarts.map(({ at, state }) => `${(at - from).toFixed(0)} ms after ${since} into ${state} audio`);
+    // The browser's sound may also be slow to run: then the run's sound must be left out rather than
+    // start late, and the run is tried again in a fresh browser.
+    const ranAfter = Math.max(...await s.audioRunningTimes()) - from;
     if (ranAfter > SOUND_LATENESS_MS) {
-        if (runStarts.length) throw new CheckFailed(`the sound ran ${ranAfter.toFixed(0)} ms after the click; the run's sound started late: ${told}`);
-        throw new TryAgain(`the browser's sound ran only ${ranAfter.toFixed(0)} ms after the click, and the run's sound was rightly left out`);
+        if (runStarts.length) throw new CheckFailed(`the sound ran ${ranAfter.toFixed(0)} ms after ${since}; the run's sound started late: ${told}`);
+        throw new TryAgain(`the browser's sound ran only ${ranAfter.toFixed(0)} ms after ${since} and the run's sound was rightly left out`);
     }
-    if (runStarts.length !== 1 || runStarts[0].state !== 'running' || runStarts[0].at - pressed > SOUND_LATENESS_MS) {
+    if (runStarts.length !== 1 || runStarts[0].state !== 'running' || runStarts[0].at - from > SOUND_LATENESS_MS) {
         throw new CheckFailed(`the run's sound should start once, into running audio, within ${SOUND_LATENESS_MS} ms ` +
                               `of the click; it started ${runStarts.length} times: ${told.join('; ')}`);
     }

@@ -43,7 +43,7 @@ export async function waitFor(what, condition, deadline = DEADLINE_MS, interval 
 function watchPage() {
     window.__skyhookFrameTimes = [];
     window.__skyhookLastPress = null;
-    for (const type of ['mousedown', 'keydown']) {
+    for (const type of ['pointerdown', 'keydown']) { // a click's first event is its pointerdown
         window.addEventListener(type, () => { window.__skyhookLastPress = performance.now(); }, true);
     }
     // Whether the page kept each key press from the browser, read once the press has been handled.

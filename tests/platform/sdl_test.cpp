@@ -27,22 +27,28 @@ class Environment {
 public:
     ~Environment() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
+            put(it->first, it->second ? it->second->c_str() : nullptr);
         }
     }
     void set(const std::string& name, const char* value) {
         const char* old = std::getenv(name.c_str());
         saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        put(name, value);
+    }
+
+private:
+    // The C library's own call: POSIX's setenv and unsetenv, or Windows's _putenv_s (an empty value removes).
+    static void put(const std::string& name, const char* value) {
+#if defined(_WIN32)
+        _putenv_s(name.c_str(), value ? value : "");
+#else
         if (value)
             setenv(name.c_str(), value, 1);
         else
             unsetenv(name.c_str());
+#endif
     }
 
-private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -130,6 +136,9 @@ TEST(SdlScale, ClipsToASmallerDestination) {
 // --- Window ------------------------------------------------------------------------------------
 
 TEST(SdlWindow, NoDisplayIsFatalWithTheGraphicsMessage) {
+#if !defined(SDL_VIDEO_DRIVER_X11) && !defined(SDL_VIDEO_DRIVER_WAYLAND)
+    GTEST_SKIP() << "this SDL's video driver is the system's own desktop, never missing";
+#endif
     Environment env;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) env.set(name, nullptr);
     SdlPlatform p;

@@ -16,10 +16,9 @@
 """
 
 import os
-import subprocess
 import time
 
-from harness import CheckFailed, Game, NotYet, Session, Xvfb, expect_status, game_env, wait_for
+from harness import CheckFailed, NotYet, Session, expect_status, wait_for
 import play_checks
 import scale_checks
 import view
@@ -29,35 +28,10 @@ SOURCE_DIR = view.SOURCE_DIR
 
 
 class DesktopSession(Session):
-    """A session whose X server may run openbox, started and settled before the game."""
+    """A session on a screen of a given size, openbox managing it if asked for."""
 
     def __init__(self, binary, screen, window_manager=False, failure_picture=None):
-        self.failure_picture = failure_picture
-        self.window = None
-        self.last_frame = None
-        self.manager = None
-        self.xvfb = Xvfb(screen)
-        try:
-            if window_manager:
-                env = dict(os.environ, DISPLAY=self.xvfb.display)
-                self.manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
-                                                stderr=subprocess.DEVNULL)
-                with self.xvfb.connect() as x:
-                    wait_for("openbox to manage the screen", x.window_manager_running)
-            self.game = Game(binary, game_env(self.xvfb.display))
-        except BaseException:
-            self.stop_manager()
-            self.xvfb.stop()
-            raise
-
-    def stop_manager(self):
-        if self.manager is not None and self.manager.poll() is None:
-            self.manager.terminate()
-            self.manager.wait(timeout=10)
-
-    def __exit__(self, kind, value, trace):
-        self.stop_manager()
-        super().__exit__(kind, value, trace)
+        super().__init__(binary, screen, failure_picture=failure_picture, window_manager=window_manager)
 
     def window_size(self):
         with self.xvfb.connect() as x:

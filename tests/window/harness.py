@@ -9,6 +9,7 @@ import collections
 import os
 import select
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -118,13 +119,29 @@ class Xvfb:
         return Frame(*parsed) if parsed else None
 
 
+def start_window_manager(xvfb):
+    """Starts openbox on the X server and waits until it manages the screen; returns its process."""
+    manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=xvfb.display),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        with xvfb.connect() as x:
+            wait_for("openbox to manage the screen", x.window_manager_running)
+    except BaseException:
+        manager.kill()
+        manager.wait()
+        raise
+    return manager
+
+
 class Game:
     """The real game binary, its output kept in files so that nothing it prints can block it."""
 
     def __init__(self, binary, env):
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([binary], env=env, stdout=self.out, stderr=self.err,
+        # The binary, or a command that runs it (such as Wine and a Windows build).
+        command = [binary] if isinstance(binary, str) else list(binary)
+        self.process = subprocess.Popen(command, env=env, stdout=self.out, stderr=self.err,
                                         stdin=subprocess.DEVNULL)
 
     def running(self):
@@ -169,37 +186,62 @@ def game_env(display=None, audio="dummy", **extra):
     return env
 
 
-class Run:
-    """One scenario's run: the game binary, the game's font, and where a failure leaves its last picture."""
+def play(scenario, check):
+    """Plays one scenario (check takes no arguments); prints the verdict and returns the exit status."""
+    try:
+        check()
+    except CheckFailed as failure:
+        print(f"FAILED {scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {scenario}")
+    return 0
 
-    def __init__(self, binary, font, scenario):
+
+class Run:
+    """One scenario's run: the game binary (or the command that runs it), the game's font, where a failure
+    leaves its last picture, and whether its sessions run a window manager."""
+
+    def __init__(self, binary, font, scenario, window_manager=False):
         self.binary = binary
         self.font = font
         self.failure_picture = f"window-{scenario}-last.ppm"
+        self.window_manager = window_manager
 
     def session(self, **options):
+        options.setdefault("window_manager", self.window_manager)
         return Session(self.binary, failure_picture=self.failure_picture, **options)
 
 
 class Session:
-    """A private X server with the game running on it; both are ended on leaving."""
+    """A private X server, openbox on it if asked for (started and settled before the game), and the game
+    running on it; all are ended on leaving."""
 
-    def __init__(self, binary, screen="800x600", audio="dummy", failure_picture=None, **env):
+    def __init__(self, binary, screen="800x600", audio="dummy", failure_picture=None, window_manager=False, **env):
         self.failure_picture = failure_picture
+        self.manager = None
         self.xvfb = Xvfb(screen)
         try:
+            if window_manager:
+                self.manager = start_window_manager(self.xvfb)
             self.game = Game(binary, game_env(self.xvfb.display, audio, **env))
         except BaseException:
+            self.stop_manager()
             self.xvfb.stop()
             raise
         self.window = None
         self.last_frame = None
+
+    def stop_manager(self):
+        if self.manager is not None and self.manager.poll() is None:
+            self.manager.terminate()
+            self.manager.wait(timeout=10)
 
     def __enter__(self):
         return self
 
     def __exit__(self, kind, value, trace):
         self.game.__exit__(kind, value, trace)
+        self.stop_manager()
         self.xvfb.stop()
         # What the window showed last helps to tell a real fault from a slow machine.
         if kind is not None and self.last_frame is not None and self.failure_picture:
@@ -229,6 +271,17 @@ class Session:
         print(f"window {self.window:#x} shows {share:.0%} sky")
         # Keys go to the focused window; with no window manager, give it the focus and the pointer.
         self.xvfb.xdotool("windowfocus", self.window)
+        if self.manager is not None:
+            # A window manager hands the focus out itself, possibly after the line above: ask it, and
+            # wait until the window has the focus.
+            def focused():
+                code, out = self.xvfb.tool("xdotool", "getwindowfocus")
+                if code == 0 and out.strip() == str(self.window).encode():
+                    return True
+                self.xvfb.tool("xdotool", "windowactivate", str(self.window))
+                return NotYet(f"the focus is on {out.strip().decode() or 'nothing'}")
+
+            wait_for("the window to have the focus", focused, interval=0.2)
         self.point_at(120, 100)
         return self.window
 

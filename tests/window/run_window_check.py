@@ -17,7 +17,7 @@ import argparse
 import sys
 
 from frames import Font
-from harness import CheckFailed, Run
+from harness import Run, play
 import desktop_checks
 import lifecycle_checks
 import play_checks
@@ -34,14 +34,8 @@ def main():
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     parser.add_argument("--font", required=True, help="the font_table program")
     args = parser.parse_args()
-    font = Font(args.font)
-    try:
-        SCENARIOS[args.scenario](Run(args.binary, font, args.scenario))
-    except CheckFailed as failure:
-        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
-        return 1
-    print(f"passed {args.scenario}")
-    return 0
+    run = Run(args.binary, Font(args.font), args.scenario)
+    return play(args.scenario, lambda: SCENARIOS[args.scenario](run))
 
 
 if __name__ == "__main__":
