@@ -39,6 +39,8 @@ add_test(NAME windows.exe
                  ${SKYHOOK_WINDOWS_BUILD}/dist/skyhook-${PROJECT_VERSION}-windows-x64.zip --version ${PROJECT_VERSION})
 set_tests_properties(windows.exe PROPERTIES LABELS windows TIMEOUT 60)
 
+# One game window at a time: the Wine server gives every program it serves one desktop and one foreground
+# window, so two games running at once take the keyboard from each other and presses go missing.
 foreach(scenario title start-run tab-pause sky-then-escape close-window close-paused no-display-named no-sound
                  own-sound sound-switch)
   add_test(NAME windows.${scenario}
@@ -46,5 +48,5 @@ foreach(scenario title start-run tab-pause sky-then-escape close-window close-pa
                    ${SKYHOOK_WINDOWS_GAME}/skyhook.exe ${scenario} --font $<TARGET_FILE:skyhook_font_table>
                    --replay $<TARGET_FILE:skyhook-replay>)
   set_tests_properties(windows.${scenario} PROPERTIES FIXTURES_REQUIRED wine LABELS windows TIMEOUT 300
-                       ENVIRONMENT "${SKYHOOK_WINE_ENV}")
+                       ENVIRONMENT "${SKYHOOK_WINE_ENV}" RESOURCE_LOCK wine-desktop)
 endforeach()
