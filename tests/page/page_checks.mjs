@@ -374,8 +374,14 @@ async function soundSwitch(s, { lengths }) {
         (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav yet'));
     await gameShows(s, 'the run to end', betweenRuns);
 
-    // Sound off: neither a new run nor its shot is heard.
     await s.key('s');
+    await silentThenHeard(s, aim, lengths, () => s.key('s'));
+}
+
+// With the sound just switched off: once the run has ended, neither a new run nor its shot is heard;
+// after flip() switches it on again, the next run is. Shared by the keyboard's S and the touch button.
+export async function silentThenHeard(s, aim, lengths, flip) {
+    await gameShows(s, 'the run to end', betweenRuns);
     let from = (await s.soundStarts()).length;
     await s.click();
     await gameShows(s, 'a run', (g) => markerIs(g, aim, BLUE));
@@ -386,9 +392,8 @@ async function soundSwitch(s, { lengths }) {
     if (silent.length) throw new CheckFailed(`with the sound switched off, these started: ${silent}`);
     console.log('sound off: a run start and a shot started no sound');
 
-    // Sound on again: the next run is heard.
     await gameShows(s, 'the run to end', betweenRuns);
-    await s.key('s');
+    await flip();
     from = (await s.soundStarts()).length;
     await s.click();
     await waitFor('the sound of a run starting with the sound back on', async () =>

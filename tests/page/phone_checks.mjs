@@ -22,7 +22,7 @@ import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmS
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
-import { fireShot, gameShows, markerIs, soundsSince } from './page_checks.mjs';
+import { fireShot, gameShows, markerIs, silentThenHeard, soundsSince } from './page_checks.mjs';
 import {
     BLUE, Frame, HEIGHT, RED, WIDTH, aimFor, betweenRuns, bossScreen, gamePictureIn, hookSighting, markerColour,
     markerPixels, pointFor,
@@ -246,23 +246,7 @@ async function phoneButtons(s, { sourceDir, lengths }) {
     await s.press('sound');
     await noShotFor(s, 500, heardBefore, lengths, 'after Sound was pressed');
     await gameShows(s, 'the aim where the tap left it', (g) => markerOnlyAt(g, aim));
-    await gameShows(s, 'the run to end', betweenRuns);
-    let from = (await s.soundStarts()).length;
-    await s.click();
-    await gameShows(s, 'a run', (g) => markerIs(g, aim, BLUE));
-    await s.click();
-    await gameShows(s, 'the hook flying', hookSighting);
-    await sleep(1000);
-    const silent = await soundsSince(s, from, lengths);
-    if (silent.length) throw new CheckFailed(`with the sound switched off, these started: ${silent}`);
-    // Sound on again: the next run is heard.
-    await gameShows(s, 'the run to end', betweenRuns);
-    await s.press('sound');
-    from = (await s.soundStarts()).length;
-    await s.click();
-    await waitFor('the sound of a run starting with the sound back on', async () =>
-        (await soundsSince(s, from, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav yet'));
-    console.log('Sound: a run and a shot were silent; again: the next run was heard');
+    await silentThenHeard(s, aim, lengths, () => s.press('sound'));
 }
 
 // --- phone-gestures ------------------------------------------------------------------------------------
