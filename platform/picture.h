@@ -1,4 +1,4 @@
-// picture.h -- decoded pictures: cells of opaque-or-transparent pixels with a handle, and the PNG decoder behind them.
+// picture.h -- decoded pictures: cells of opaque-or-transparent pixels with a handle, and the decoders behind them.
 #pragma once
 
 #include <cstdint>
@@ -72,11 +72,18 @@ struct DecodedImage {
 // refused before any pixel buffer is made.
 DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name);
 
-// Cuts count cells of cellWidth x cellHeight from image starting at cell first, row by row,
+// Decodes one of this build's own picture files, as loading a picture does: PNG on the desktop and on
+// Windows; in the browser, the pixels unpacked from the PNG when the page was built (unpacked_picture.h),
+// so the page carries no PNG decoder and spends no time decoding before its first frame. Throws
+// AssetError naming the file, as decodePng does.
+DecodedImage decodePicture(std::span<const unsigned char> bytes, std::string_view name);
+
+// Cuts count cells of cellWidth x cellHeight from image starting at cell first, row by row (an image
+// handed over with std::move that is one whole cell becomes that cell without a copy),
 // applying the mask (when masked) and the filter flag. Returns false, leaving out alone, when the image
 // holds fewer cells or the request makes no sense (no cells, a cell size not positive or larger than
 // the image). Sets the cell size, cells, cellOpaque, rowSpans and filtered; the handle is left as it was.
-bool cutCells(const DecodedImage& image, int cellWidth, int cellHeight, int first, int count, bool masked,
-              Rgb maskColour, bool filtered, Picture& out);
+bool cutCells(DecodedImage image, int cellWidth, int cellHeight, int first, int count, bool masked, Rgb maskColour,
+              bool filtered, Picture& out);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -20,10 +21,10 @@ constexpr std::string_view EmbeddedPrefix = "incbin::";
 }
 
 // A picture of count cells, or nothing when the image holds fewer.
-std::shared_ptr<Picture> cutPicture(const DecodedImage& image, int cellWidth, int cellHeight, int first, int count,
+std::shared_ptr<Picture> cutPicture(DecodedImage image, int cellWidth, int cellHeight, int first, int count,
                                     unsigned options, Rgb maskColour, bool midHandle) {
     auto picture = std::make_shared<Picture>();
-    if (!cutCells(image, cellWidth, cellHeight, first, count, (options & LoadMasked) != 0, maskColour,
+    if (!cutCells(std::move(image), cellWidth, cellHeight, first, count, (options & LoadMasked) != 0, maskColour,
                   (options & LoadFiltered) != 0, *picture)) {
         return nullptr;
     }
@@ -60,16 +61,16 @@ std::span<const unsigned char> Platform::openFile(std::string_view address) cons
 }
 
 std::shared_ptr<Picture> Platform::loadPicture(std::string_view address, unsigned options) {
-    const DecodedImage image = decodePng(openFile(address), address);
-    return cutPicture(image, image.width, image.height, 0, 1, options & LoadDefault ? defaultOptions_ : options,
+    DecodedImage image = decodePicture(openFile(address), address);
+    const int width = image.width, height = image.height;
+    return cutPicture(std::move(image), width, height, 0, 1, options & LoadDefault ? defaultOptions_ : options,
                       maskColour_, autoMidHandle_);
 }
 
 std::shared_ptr<Picture> Platform::loadStrip(std::string_view address, int cellWidth, int cellHeight, int first,
                                              int count, unsigned options) {
-    const DecodedImage image = decodePng(openFile(address), address);
-    return cutPicture(image, cellWidth, cellHeight, first, count, options & LoadDefault ? defaultOptions_ : options,
-                      maskColour_, autoMidHandle_);
+    return cutPicture(decodePicture(openFile(address), address), cellWidth, cellHeight, first, count,
+                      options & LoadDefault ? defaultOptions_ : options, maskColour_, autoMidHandle_);
 }
 
 void Platform::setHandle(Picture& picture, float x, float y) {

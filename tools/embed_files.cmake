@@ -1,4 +1,6 @@
 # embed_files.cmake -- writes every picture and sound as a named byte array for the executable.
+# With UNPACKED set (the browser build), each graphics/NAME.png is built in as UNPACKED/NAME.pixels, its
+# pixels unpacked by skyhook-unpack-pictures, under the same name.
 include(${CMAKE_CURRENT_LIST_DIR}/byte_array.cmake)
 file(GLOB pictures RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/graphics/*.png)
 file(GLOB sounds RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/sounds/*.wav)
@@ -8,7 +10,11 @@ set(out "// Generated at build time from graphics/ and sounds/: do not edit.\n#i
 set(table "")
 set(index 0)
 foreach(name ${pictures} ${sounds})
-  byte_array_of(${SOURCE_DIR}/${name} bytes size)
+  set(file ${SOURCE_DIR}/${name})
+  if(DEFINED UNPACKED AND name MATCHES "^graphics/(.*)\\.png$")
+    set(file ${UNPACKED}/${CMAKE_MATCH_1}.pixels)
+  endif()
+  byte_array_of(${file} bytes size)
   string(APPEND out "const unsigned char file${index}[] = {\n${bytes}\n};\n")
   string(APPEND table "    {\"${name}\", file${index}, ${size}},\n")
   math(EXPR index "${index} + 1")

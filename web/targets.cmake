@@ -17,11 +17,47 @@ set_target_properties(skyhook_web_png PROPERTIES IMPORTED_LOCATION ${SKYHOOK_WEB
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 
-# The same game code as the desktop's, every platform file but the SDL backend.
-list(REMOVE_ITEM SKYHOOK_SOURCES ${SKYHOOK_SDL_SOURCES})
-add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${SKYHOOK_EMBEDDED})
+# The pictures are decoded here, at build time, by the desktop's own PNG reader (built for Node), and
+# built into the page as their pixels: the page then carries no PNG decoder (libpng and zlib were more
+# than half its code) and decodes nothing before its first frame. The pixels gzip to about 3 KB more
+# than the PNGs. The sounds are built in as they are.
+set(SKYHOOK_PNG_SOURCES ${CMAKE_SOURCE_DIR}/platform/png_reader.cpp ${CMAKE_SOURCE_DIR}/platform/png_writer.cpp)
+add_executable(skyhook-unpack-pictures ${CMAKE_SOURCE_DIR}/tools/unpack_pictures.cpp
+               ${CMAKE_SOURCE_DIR}/platform/png_reader.cpp ${CMAKE_SOURCE_DIR}/platform/unpacked_picture.cpp)
+target_include_directories(skyhook-unpack-pictures PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(skyhook-unpack-pictures PRIVATE skyhook_web_png)
+target_link_options(skyhook-unpack-pictures PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH
+                    -sEXIT_RUNTIME -sWASM_ASYNC_COMPILATION=0 -sDISABLE_EXCEPTION_CATCHING=0)
+target_compile_options(skyhook-unpack-pictures PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+set_target_properties(skyhook-unpack-pictures PROPERTIES SUFFIX ".js")
+
+file(GLOB SKYHOOK_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/graphics/*.png)
+set(SKYHOOK_UNPACKED ${CMAKE_BINARY_DIR}/unpacked)
+set(SKYHOOK_UNPACKED_FILES "")
+foreach(picture ${SKYHOOK_PICTURES})
+  get_filename_component(stem ${picture} NAME_WE)
+  list(APPEND SKYHOOK_UNPACKED_FILES ${SKYHOOK_UNPACKED}/${stem}.pixels)
+endforeach()
+add_custom_command(
+  OUTPUT ${SKYHOOK_UNPACKED_FILES}
+  COMMAND node $<TARGET_FILE:skyhook-unpack-pictures> ${SKYHOOK_UNPACKED} ${SKYHOOK_PICTURES}
+  DEPENDS skyhook-unpack-pictures ${SKYHOOK_PICTURES}
+  COMMENT "Unpacking the pictures for the page")
+set(SKYHOOK_WEB_EMBEDDED ${CMAKE_BINARY_DIR}/embedded_files_unpacked.cpp)
+add_custom_command(
+  OUTPUT ${SKYHOOK_WEB_EMBEDDED}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DUNPACKED=${SKYHOOK_UNPACKED}
+          -DOUTPUT=${SKYHOOK_WEB_EMBEDDED} -P ${CMAKE_SOURCE_DIR}/tools/embed_files.cmake
+  DEPENDS ${SKYHOOK_UNPACKED_FILES} ${SKYHOOK_ASSETS} ${CMAKE_SOURCE_DIR}/tools/embed_files.cmake
+          ${CMAKE_SOURCE_DIR}/tools/byte_array.cmake
+  COMMENT "Embedding the unpacked pictures and the sounds")
+
+# The same game code as the desktop's, every platform file but the SDL backend and the PNG reader and
+# writer; the unpacked pictures' reader in their place.
+list(REMOVE_ITEM SKYHOOK_SOURCES ${SKYHOOK_SDL_SOURCES} ${SKYHOOK_PNG_SOURCES})
+add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/unpacked_pictures.cpp
+            ${SKYHOOK_WEB_EMBEDDED})
 target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(skyhook_core PUBLIC skyhook_web_png)
 
 # The page's game: skyhook.js and skyhook.wasm, loaded by web/index.html. ASYNCIFY lets the frame loop
 # and the pause wait for animation frames as they are written, blocking loops and all. Only the functions

@@ -1,0 +1,117 @@
+// unpacked_picture.cpp -- writes and reads a picture's decoded pixels as a file of their own.
+#include "platform/unpacked_picture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned char Magic[8] = {'S', 'K', 'Y', 'P', 'I', 'X', 'E', 'L'};
+constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t HeaderSize = sizeof Magic + 12;
+constexpr std::uint32_t MaxSide = 4096;  // as for PNGs: nothing the game draws comes near it
+constexpr std::size_t MaxColours = 256;  // named by one byte a pixel
+
+void put32(std::vector<unsigned char>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+std::uint32_t get32(const unsigned char* p) {
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+[[noreturn]] void fail(std::string_view name, std::string_view reason) {
+    std::string message(name);
+    message += ": ";
+    message += reason;
+    throw AssetError(message);
+}
+
+}  // namespace
+
+std::vector<unsigned char> unpackedPicture(const DecodedImage& image) {
+    // The colours in the order they first appear; more than a byte can name and every pixel is written out.
+    std::vector<std::uint32_t> colours;
+    std::unordered_map<std::uint32_t, unsigned char> index;
+    for (const std::uint32_t pixel : image.pixels) {
+        if (index.contains(pixel)) continue;
+        if (colours.size() == MaxColours) {
+            colours.clear();
+            break;
+        }
+        index.emplace(pixel, static_cast<unsigned char>(colours.size()));
+        colours.push_back(pixel);
+    }
+    std::vector<unsigned char> out(std::begin(Magic), std::end(Magic));
+    put32(out, static_cast<std::uint32_t>(image.width));
+    put32(out, static_cast<std::uint32_t>(image.height));
+    put32(out, static_cast<std::uint32_t>(colours.size()));
+    for (const std::uint32_t colour : colours) put32(out, colour);
+    for (const std::uint32_t pixel : image.pixels) {
+        if (colours.empty()) {
+            put32(out, pixel);
+        } else {
+            out.push_back(index.at(pixel));
+        }
+    }
+    return out;
+}
+
+DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::string_view name) {
+    if (bytes.size() >= sizeof PngSignature && std::memcmp(bytes.data(), PngSignature, sizeof PngSignature) == 0) {
+        fail(name,
+             "a PNG, which this build cannot decode: its pictures are "
+             "unpacked when it is built");
+    }
+    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) {
+        fail(name, "not an unpacked picture");
+    }
+    const std::uint32_t width = get32(bytes.data() + sizeof Magic);
+    const std::uint32_t height = get32(bytes.data() + sizeof Magic + 4);
+    const std::uint32_t colourCount = get32(bytes.data() + sizeof Magic + 8);
+    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide) {
+        fail(name, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels, where each side must be 1 to " + std::to_string(MaxSide));
+    }
+    if (colourCount > MaxColours) fail(name, "names " + std::to_string(colourCount) + " colours, more than 256");
+    const std::size_t count = std::size_t{width} * height;
+    const std::size_t want = colourCount == 0 ? 4 * count : 4 * std::size_t{colourCount} + count;
+    const std::size_t left = bytes.size() - HeaderSize;
+    if (left != want) {
+        fail(name, "holds " + std::to_string(left) + " bytes after its header where a " + std::to_string(width) +
+                       " x " + std::to_string(height) + " picture of " + std::to_string(colourCount) +
+                       " colours takes " + std::to_string(want));
+    }
+
+    DecodedImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    // Filled as reserved, never zeroed first: this runs before the page's first frame.
+    image.pixels.reserve(count);
+    const unsigned char* p = bytes.data() + HeaderSize;
+    if (colourCount == 0) {
+        for (std::size_t i = 0; i < count; ++i) image.pixels.push_back(get32(p + 4 * i));
+        return image;
+    }
+    // All 256 entries exist, so even a damaged index reads the table, never memory past it; such a file is refused
+    // below.
+    std::uint32_t colours[MaxColours] = {};
+    for (std::size_t c = 0; c < colourCount; ++c) colours[c] = get32(p + 4 * c);
+    const unsigned char* indices = p + 4 * std::size_t{colourCount};
+    unsigned highest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        image.pixels.push_back(colours[indices[i]]);
+        highest = std::max<unsigned>(highest, indices[i]);
+    }
+    if (highest >= colourCount) {
+        fail(name, "a pixel names colour " + std::to_string(highest) + " of " + std::to_string(colourCount));
+    }
+    return image;
+}
+
+}  // namespace platform
