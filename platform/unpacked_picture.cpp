@@ -16,6 +16,7 @@ constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A
 constexpr std::size_t HeaderSize = sizeof Magic + 12;
 constexpr std::uint32_t MaxSide = 4096;  // as for PNGs: nothing the game draws comes near it
 constexpr std::size_t MaxColours = 256;  // named by one byte a pixel
+constexpr std::size_t LongestRun = 128;  // of one PackBits record, either kind
 
 void put32(std::vector<unsigned char>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
@@ -30,6 +31,31 @@ std::uint32_t get32(const unsigned char* p) {
     message += ": ";
     message += reason;
     throw AssetError(message);
+}
+
+// PackBits: a record byte n of 0 to 127 is followed by n + 1 bytes as they stand; n of 129 to 255 (-127 to
+// -1) by one byte that stands for 257 - n copies of itself. Runs of two are written as they stand.
+void packBits(const std::vector<unsigned char>& bytes, std::vector<unsigned char>& out) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t run = 1;
+        while (i + run < bytes.size() && run < LongestRun && bytes[i + run] == bytes[i]) ++run;
+        if (run >= 3) {
+            out.push_back(static_cast<unsigned char>(257 - run));
+            out.push_back(bytes[i]);
+            i += run;
+            continue;
+        }
+        // Bytes as they stand, up to the next run of three or more.
+        std::size_t end = i;
+        while (end < bytes.size() && end - i < LongestRun &&
+               !(end + 2 < bytes.size() && bytes[end] == bytes[end + 1] && bytes[end] == bytes[end + 2])) {
+            ++end;
+        }
+        out.push_back(static_cast<unsigned char>(end - i - 1));
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+    }
 }
 
 }  // namespace
@@ -51,22 +77,21 @@ std::vector<unsigned char> unpackedPicture(const DecodedImage& image) {
     put32(out, static_cast<std::uint32_t>(image.width));
     put32(out, static_cast<std::uint32_t>(image.height));
     put32(out, static_cast<std::uint32_t>(colours.size()));
-    for (const std::uint32_t colour : colours) put32(out, colour);
-    for (const std::uint32_t pixel : image.pixels) {
-        if (colours.empty()) {
-            put32(out, pixel);
-        } else {
-            out.push_back(index.at(pixel));
-        }
+    if (colours.empty()) {
+        for (const std::uint32_t pixel : image.pixels) put32(out, pixel);
+        return out;
     }
+    for (const std::uint32_t colour : colours) put32(out, colour);
+    std::vector<unsigned char> indices;
+    indices.reserve(image.pixels.size());
+    for (const std::uint32_t pixel : image.pixels) indices.push_back(index.at(pixel));
+    packBits(indices, out);
     return out;
 }
 
 DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::string_view name) {
     if (bytes.size() >= sizeof PngSignature && std::memcmp(bytes.data(), PngSignature, sizeof PngSignature) == 0) {
-        fail(name,
-             "a PNG, which this build cannot decode: its pictures are "
-             "unpacked when it is built");
+        fail(name, "a PNG, which this build cannot decode: its pictures are unpacked when it is built");
     }
     if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) {
         fail(name, "not an unpacked picture");
@@ -80,12 +105,14 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
     }
     if (colourCount > MaxColours) fail(name, "names " + std::to_string(colourCount) + " colours, more than 256");
     const std::size_t count = std::size_t{width} * height;
-    const std::size_t want = colourCount == 0 ? 4 * count : 4 * std::size_t{colourCount} + count;
     const std::size_t left = bytes.size() - HeaderSize;
-    if (left != want) {
-        fail(name, "holds " + std::to_string(left) + " bytes after its header where a " + std::to_string(width) +
-                       " x " + std::to_string(height) + " picture of " + std::to_string(colourCount) +
-                       " colours takes " + std::to_string(want));
+    const std::size_t tableSize = 4 * std::size_t{colourCount == 0 ? count : colourCount};
+    if (colourCount == 0 ? left != tableSize : left < tableSize) {
+        fail(name, "holds " + std::to_string(left) + " bytes after its header, where " +
+                       (colourCount == 0 ? "a " + std::to_string(width) + " x " + std::to_string(height) +
+                                               " picture's pixels take "
+                                         : std::to_string(colourCount) + " colours take ") +
+                       std::to_string(tableSize));
     }
 
     DecodedImage image;
@@ -98,16 +125,39 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
         for (std::size_t i = 0; i < count; ++i) image.pixels.push_back(get32(p + 4 * i));
         return image;
     }
-    // All 256 entries exist, so even a damaged index reads the table, never memory past it; such a file is refused
-    // below.
+    // All 256 entries exist, so even a damaged index reads the table, never memory past it; such a file is
+    // refused below.
     std::uint32_t colours[MaxColours] = {};
     for (std::size_t c = 0; c < colourCount; ++c) colours[c] = get32(p + 4 * c);
-    const unsigned char* indices = p + 4 * std::size_t{colourCount};
+    const unsigned char* code = p + tableSize;
+    const unsigned char* const end = bytes.data() + bytes.size();
     unsigned highest = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        image.pixels.push_back(colours[indices[i]]);
-        highest = std::max<unsigned>(highest, indices[i]);
+    const auto brokenOff = [&] {
+        fail(name, "its pixels' run-length code breaks off after " + std::to_string(image.pixels.size()) + " of " +
+                       std::to_string(count) + " pixels");
+    };
+    while (image.pixels.size() < count) {
+        if (code == end) brokenOff();
+        const unsigned record = *code++;
+        const std::size_t length = record < 128 ? record + 1 : 257 - record;
+        if (record == 128) continue;  // PackBits' no-op
+        if (length > count - image.pixels.size()) {
+            fail(name, "its pixels' run-length code runs past the last of its " + std::to_string(count) + " pixels");
+        }
+        if (record < 128) {
+            if (length > static_cast<std::size_t>(end - code)) brokenOff();
+            for (std::size_t i = 0; i < length; ++i) {
+                image.pixels.push_back(colours[code[i]]);
+                highest = std::max<unsigned>(highest, code[i]);
+            }
+            code += length;
+        } else {
+            if (code == end) brokenOff();
+            image.pixels.insert(image.pixels.end(), length, colours[*code]);
+            highest = std::max<unsigned>(highest, *code++);
+        }
     }
+    if (code != end) fail(name, "holds " + std::to_string(end - code) + " more bytes after its last pixel");
     if (highest >= colourCount) {
         fail(name, "a pixel names colour " + std::to_string(highest) + " of " + std::to_string(colourCount));
     }
