@@ -4,10 +4,11 @@
 The real pictures, sounds and recorded runs of the game are added by tools/fuzz.sh at run time; these cover
 what they do not: other PNG colour types and depths, interlacing, transparency chunks, damaged and oversized
 headers; WAVE files with extra, odd-sized, missing, misplaced or cut-short chunks and other sample formats;
-recorded runs at the limits of the format and just past them.
+recorded runs at the limits of the format and just past them; the browser build's unpacked pictures, whole,
+cut short and with every kind of record.
 Only the standard library is used, and the output is the same on every run.
 
-    python3 fuzz/make_seeds.py            # rewrites fuzz/seeds/picture, sound and recorded_run
+    python3 fuzz/make_seeds.py            # rewrites fuzz/seeds/picture, sound, unpacked_picture and recorded_run
 """
 import os
 import struct
@@ -205,6 +206,26 @@ def recorded_run_seeds():
     }
 
 
+# --- Unpacked pictures (the browser build's) -----------------------------------------------
+
+def unpacked(width, height, colours, code):
+    """A palette picture: colours as 0xRRGGBB, code the PackBits-coded colour numbers."""
+    return b"SKYPIXEL" + struct.pack("<III", width, height, len(colours)) + b"".join(
+        struct.pack("<I", c) for c in colours) + bytes(code)
+
+
+def unpacked_picture_seeds():
+    return {
+        "one-pixel": unpacked(1, 1, [0x0A4C75], [0, 0]),
+        "run-then-literal": unpacked(3, 2, [0x102030, 0x405060, 0x708090, 0xA0B0C0], [254, 0, 2, 1, 2, 3]),
+        "longest-run": unpacked(128, 1, [0xFFFFFF], [129, 0]),
+        "no-op-record": unpacked(2, 1, [0, 0xFF00FF], [128, 1, 0, 1]),
+        "every-pixel": b"SKYPIXEL" + struct.pack("<III", 2, 2, 0) + struct.pack("<IIII", 1, 0xFFFFFF, 0x00FF00, 7),
+        "cut-short": unpacked(3, 2, [0x102030, 0x405060], [254, 0, 2, 1]),
+        "png-signature": b"\x89PNG\r\n\x1a\n" + bytes(12),
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(HERE, "seeds", folder)
     os.makedirs(path, exist_ok=True)
@@ -218,6 +239,7 @@ def write(folder, seeds):
 def main():
     write("picture", picture_seeds())
     write("sound", sound_seeds())
+    write("unpacked_picture", unpacked_picture_seeds())
     write("recorded_run", {name: text.encode() for name, text in recorded_run_seeds().items()})
     return 0
 

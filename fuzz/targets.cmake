@@ -1,4 +1,4 @@
-# targets.cmake -- libFuzzer targets for the picture loader, the sound loader and the recorded-run reader.
+# targets.cmake -- libFuzzer targets for the picture loader, the sound loader, the unpacked-picture reader and the recorded-run reader.
 # Only with -DSKYHOOK_FUZZ=ON and clang (CC=clang-14 CXX=clang++-14); tools/fuzz.sh configures, builds and runs them.
 option(SKYHOOK_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 if(NOT SKYHOOK_FUZZ)
@@ -33,6 +33,7 @@ endfunction()
 
 skyhook_fuzz_target(fuzz_picture ${CMAKE_SOURCE_DIR}/fuzz/picture_fuzz.cpp)
 skyhook_fuzz_target(fuzz_sound ${CMAKE_SOURCE_DIR}/fuzz/sound_fuzz.cpp)
+skyhook_fuzz_target(fuzz_unpacked_picture ${CMAKE_SOURCE_DIR}/fuzz/unpacked_picture_fuzz.cpp)
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/recorded_run.h AND EXISTS ${CMAKE_SOURCE_DIR}/fuzz/recorded_run_fuzz.cpp)
   skyhook_fuzz_target(fuzz_recorded_run ${CMAKE_SOURCE_DIR}/fuzz/recorded_run_fuzz.cpp)
 endif()

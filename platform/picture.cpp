@@ -89,12 +89,11 @@ bool cutCells(DecodedImage image, int cellWidth, int cellHeight, int first, int 
             const std::int64_t x0 = (index % across) * cellWidth;
             const std::int64_t y0 = (index / across) * cellHeight;
             auto& cell = cells[static_cast<std::size_t>(n)];
-            // Filled as it is reserved: zeroing it first, to overwrite at once, cost the page's start
-            // as much again.
-            cell.reserve(static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight));
+            cell.resize(static_cast<std::size_t>(cellWidth) * static_cast<std::size_t>(cellHeight));
+            std::uint32_t* out = cell.data();  // a plain pointer: the page runs this in quickly compiled code
             for (int y = 0; y < cellHeight; ++y) {
                 const std::uint32_t* row = image.pixels.data() + (y0 + y) * image.width + x0;
-                for (int x = 0; x < cellWidth; ++x) cell.push_back(cellPixel(row[x]));
+                for (int x = 0; x < cellWidth; ++x) *out++ = cellPixel(row[x]);
             }
         }
     }

@@ -118,11 +118,13 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
     DecodedImage image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    // Filled as reserved, never zeroed first: this runs before the page's first frame.
-    image.pixels.reserve(count);
+    image.pixels.resize(count);
+    // Written through a plain pointer and a count of its own: the page runs this before its first frame, in
+    // code compiled in one quick pass, where a push_back a pixel took five times as long as this loop.
+    std::uint32_t* const out = image.pixels.data();
     const unsigned char* p = bytes.data() + HeaderSize;
     if (colourCount == 0) {
-        for (std::size_t i = 0; i < count; ++i) image.pixels.push_back(get32(p + 4 * i));
+        for (std::size_t i = 0; i < count; ++i) out[i] = get32(p + 4 * i);
         return image;
     }
     // All 256 entries exist, so even a damaged index reads the table, never memory past it; such a file is
@@ -131,31 +133,33 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
     for (std::size_t c = 0; c < colourCount; ++c) colours[c] = get32(p + 4 * c);
     const unsigned char* code = p + tableSize;
     const unsigned char* const end = bytes.data() + bytes.size();
+    std::size_t done = 0;
     unsigned highest = 0;
     const auto brokenOff = [&] {
-        fail(name, "its pixels' run-length code breaks off after " + std::to_string(image.pixels.size()) + " of " +
+        fail(name, "its pixels' run-length code breaks off after " + std::to_string(done) + " of " +
                        std::to_string(count) + " pixels");
     };
-    while (image.pixels.size() < count) {
+    while (done < count) {
         if (code == end) brokenOff();
         const unsigned record = *code++;
         const std::size_t length = record < 128 ? record + 1 : 257 - record;
         if (record == 128) continue;  // PackBits' no-op
-        if (length > count - image.pixels.size()) {
+        if (length > count - done) {
             fail(name, "its pixels' run-length code runs past the last of its " + std::to_string(count) + " pixels");
         }
         if (record < 128) {
             if (length > static_cast<std::size_t>(end - code)) brokenOff();
             for (std::size_t i = 0; i < length; ++i) {
-                image.pixels.push_back(colours[code[i]]);
+                out[done + i] = colours[code[i]];
                 highest = std::max<unsigned>(highest, code[i]);
             }
             code += length;
         } else {
             if (code == end) brokenOff();
-            image.pixels.insert(image.pixels.end(), length, colours[*code]);
+            std::fill_n(out + done, length, colours[*code]);
             highest = std::max<unsigned>(highest, *code++);
         }
+        done += length;
     }
     if (code != end) fail(name, "holds " + std::to_string(end - code) + " more bytes after its last pixel");
     if (highest >= colourCount) {

@@ -36,12 +36,15 @@ if(NOT SKYHOOK_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|M
   set_tests_properties(hardening PROPERTIES TIMEOUT 60 LABELS robust)
 endif()
 
-# The picture and sound readers' tests in a sanitizer build, where a read past the end of a damaged file
-# fails them (in this build such a read mostly goes unseen). They share the soak's sanitizer build.
+# The picture and sound readers' tests (the browser build's unpacked pictures too) in a sanitizer build, where a
+# read past the end of a damaged file fails them (in this build such a read mostly goes unseen). They share the
+# soak's sanitizer build.
 add_executable(skyhook_reader_tests EXCLUDE_FROM_ALL
                ${CMAKE_SOURCE_DIR}/tests/platform/wave_test.cpp ${CMAKE_SOURCE_DIR}/tests/platform/picture_test.cpp
-               ${CMAKE_SOURCE_DIR}/tests/platform/platform_test.cpp)
+               ${CMAKE_SOURCE_DIR}/tests/platform/platform_test.cpp
+               ${CMAKE_SOURCE_DIR}/tests/platform/unpacked_picture_test.cpp)
 target_link_libraries(skyhook_reader_tests PRIVATE skyhook_core GTest::gtest GTest::gtest_main)
+target_compile_definitions(skyhook_reader_tests PRIVATE SKYHOOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 if(NOT SKYHOOK_SANITIZE)
   add_test(NAME readers.sanitized
            COMMAND ${SKYHOOK_BASH} ${CMAKE_SOURCE_DIR}/tests/readers/run_sanitized.sh ${CMAKE_BINARY_DIR}/soak-sanitized)

@@ -3,7 +3,7 @@
 #
 #   tools/fuzz.sh [--short] [--runs N] [--build-dir DIR] [TARGET...]
 #
-#   TARGET       picture, sound, recorded_run (default: every target that is built)
+#   TARGET       picture, sound, unpacked_picture, recorded_run (default: every target that is built)
 #   --short      20,000 executions of each (at most 2 minutes each), a fixed random seed: the check run
 #   --runs N     N executions of each (default 1,000,000)
 #   --build-dir  where the clang build, the working corpora, the logs and any crashing inputs go
@@ -46,7 +46,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWi
 cmake --build "$build" -j"$jobs" --target fuzzers
 
 if [ ${#targets[@]} -eq 0 ]; then
-    for t in picture sound recorded_run; do
+    for t in picture sound unpacked_picture recorded_run; do
         [ -x "$build/fuzz_$t" ] && targets+=("$t")
     done
 fi
@@ -58,7 +58,7 @@ fi
 # to cut and draw it: each picture goes in whole (masked, filtered) and cut into 16 x 16 cells.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/picture" "$seeds/sound" "$seeds/recorded_run"
+mkdir -p "$seeds/picture" "$seeds/sound" "$seeds/unpacked_picture" "$seeds/recorded_run"
 for png in "$root"/graphics/*.png; do
     [ -e "$png" ] || continue
     name="$(basename "$png" .png)"
