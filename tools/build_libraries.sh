@@ -28,7 +28,10 @@ toolchain="$here/../platform/windows/toolchain.cmake"
 declare -A pinned=([zlib]=1.2.13 [libpng1.6]=1.6.39 [libsdl2]=2.26.5 [libsdl2-mixer]=2.6.2 [googletest]=1.12.1)
 
 prefix="$cache/prefix"
-stamp="$target $(cat "$0" "$toolchain" | sha256sum | cut -c1-16)"
+# Rebuilt when this script changes, or for Windows its toolchain file: the browser's libraries do not use it.
+inputs=("$0")
+[ "$target" = windows ] && inputs+=("$toolchain")
+stamp="$target $(cat "${inputs[@]}" | sha256sum | cut -c1-16)"
 for package in "${packages[@]}"; do stamp+=" $package=${pinned[$package]}"; done
 [ -f "$prefix/.done" ] && [ "$(cat "$prefix/.done")" = "$stamp" ] && exit 0
 

@@ -12,15 +12,16 @@ set_target_properties(skyhook_web_png PROPERTIES IMPORTED_LOCATION ${SKYHOOK_WEB
                       INTERFACE_LINK_LIBRARIES skyhook_web_zlib)
 
 # The game's code optimised for speed: the browser compiles each function at its first call, most of them
-# during the start (pictures decoded and cut, sounds converted), and -O2's fewer, inlined functions reach
+# during the start (pictures expanded and cut, sounds read), and -O2's fewer, inlined functions reach
 # the first frame sooner than -Os's, at the same gzip-compressed size. The link stays at -Os below.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 
 # The pictures are decoded here, at build time, by the desktop's own PNG reader (built for Node), and
-# built into the page as their pixels: the page then carries no PNG decoder (libpng and zlib were more
-# than half its code) and decodes nothing before its first frame. The pixels gzip to about 3 KB more
-# than the PNGs. The sounds are built in as they are.
+# built into the page as unpacked pictures (platform/unpacked_picture.h): the page then carries no PNG
+# decoder (libpng and zlib were more than half its code) and decodes nothing before its first frame.
+# Their run-length-coded pixels take 58 KB, the PNGs 9.5 KB, and the module gzips 62 KB smaller. The
+# sounds are built in as they are.
 set(SKYHOOK_PNG_SOURCES ${CMAKE_SOURCE_DIR}/platform/png_reader.cpp ${CMAKE_SOURCE_DIR}/platform/png_writer.cpp)
 add_executable(skyhook-unpack-pictures ${CMAKE_SOURCE_DIR}/tools/unpack_pictures.cpp
                ${CMAKE_SOURCE_DIR}/platform/png_reader.cpp ${CMAKE_SOURCE_DIR}/platform/unpacked_picture.cpp)
