@@ -56,7 +56,7 @@ void HeadlessPlatform::present() { ++presents_; }
 
 // --- Sound ---------------------------------------------------------------------------
 
-void HeadlessPlatform::prepareSound(Sound&, std::span<const unsigned char>, const Wave&) {
+void HeadlessPlatform::prepareSound(Sound&, std::span<const unsigned char>, Wave) {
     // Nothing to hand to a mixer: the length in the decoded sound is all the stand-in needs.
 }
 

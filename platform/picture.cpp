@@ -1,7 +1,16 @@
 // picture.cpp -- cutting decoded images into cells of opaque-or-transparent pixels, and describing their rows for drawing.
 #include "platform/picture.h"
 
+#include <string>
+
 namespace platform {
+
+void throwAssetError(std::string_view name, std::string_view reason) {
+    std::string message(name);
+    message += ": ";
+    message += reason;
+    throw AssetError(message);
+}
 
 namespace {
 

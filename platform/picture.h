@@ -24,6 +24,13 @@ struct AssetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Throws AssetError with the message "name: reason".
+[[noreturn]] void throwAssetError(std::string_view name, std::string_view reason);
+
+// No picture of the game comes near this many pixels on a side; a reader refuses anything bigger before
+// it sizes a buffer from it (a damaged or hostile header).
+inline constexpr std::uint32_t MaxPictureSide = 4096;
+
 // Pixels are 0xAARRGGBB with alpha either 0 (transparent) or 255 (opaque): there is no partial transparency.
 inline constexpr std::uint32_t OpaqueAlpha = 0xFF000000u;
 // Drawing takes anything from half alpha up as opaque.

@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::string_view EmbeddedPrefix = "incbin::";
 
-[[noreturn]] void assetFailure(std::string_view address, std::string_view reason) {
-    std::string message(address);
-    message += ": ";
-    message += reason;
-    throw AssetError(message);
-}
-
 // A picture of count cells, or nothing when the image holds fewer.
 std::shared_ptr<Picture> cutPicture(DecodedImage image, int cellWidth, int cellHeight, int first, int count,
                                     unsigned options, Rgb maskColour, bool midHandle) {
@@ -57,7 +50,7 @@ std::span<const unsigned char> Platform::openFile(std::string_view address) cons
         const auto found = files_.find(std::string(address.substr(EmbeddedPrefix.size())));
         if (found != files_.end()) return found->second;
     }
-    assetFailure(address, "no such embedded file");
+    throwAssetError(address, "no such embedded file");
 }
 
 std::shared_ptr<Picture> Platform::loadPicture(std::string_view address, unsigned options) {
@@ -80,15 +73,15 @@ void Platform::setHandle(Picture& picture, float x, float y) {
 
 std::shared_ptr<Sound> Platform::loadSound(std::string_view address) {
     const std::span<const unsigned char> bytes = openFile(address);
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) assetFailure(address, "file too large");
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throwAssetError(address, "file too large");
     Wave wave;
-    if (const std::string problem = readWave(bytes, wave); !problem.empty()) assetFailure(address, problem);
+    if (const std::string problem = readWave(bytes, wave); !problem.empty()) throwAssetError(address, problem);
 
     auto sound = std::make_shared<Sound>();
     sound->name = std::string(address.substr(EmbeddedPrefix.size()));
     sound->rate = wave.rate;
     sound->sampleCount = static_cast<int>(wave.samples.size() / 2);
-    prepareSound(*sound, bytes, wave);
+    prepareSound(*sound, bytes, std::move(wave));
     return sound;
 }
 

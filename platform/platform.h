@@ -125,8 +125,9 @@ public:
 
 protected:
     virtual void openWindowBackend(int width, int height, int refreshHz) = 0;
-    // Hands a checked sound to the backend: the whole file, and the format and samples found in it.
-    virtual void prepareSound(Sound& sound, std::span<const unsigned char> file, const Wave& wave) = 0;
+    // Hands a checked sound to the backend: the whole file, and the format and samples found in it (the
+    // backend's to keep).
+    virtual void prepareSound(Sound& sound, std::span<const unsigned char> file, Wave wave) = 0;
 
     Canvas canvas_;
 

@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-// No picture of the game comes near this; anything bigger is a damaged or hostile header, refused
-// before a buffer is sized from it.
-constexpr png_uint_32 MaxSide = 4096;
-
 // Frees libpng's state on every way out, including the exceptions thrown below.
 struct ImageGuard {
     png_image image;
@@ -25,13 +21,6 @@ struct ImageGuard {
     ImageGuard(const ImageGuard&) = delete;
     ImageGuard& operator=(const ImageGuard&) = delete;
 };
-
-[[noreturn]] void fail(std::string_view name, std::string_view reason) {
-    std::string message(name);
-    message += ": ";
-    message += reason;
-    throw AssetError(message);
-}
 
 std::string libpngReason(const png_image& image) {
     const std::string reason(image.message, strnlen(image.message, sizeof image.message));
@@ -63,19 +52,19 @@ std::string chunkProblem(std::span<const unsigned char> bytes) {
 }  // namespace
 
 DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name) {
-    if (bytes.empty()) fail(name, "empty file");
-    if (const std::string problem = chunkProblem(bytes); !problem.empty()) fail(name, problem);
+    if (bytes.empty()) throwAssetError(name, "empty file");
+    if (const std::string problem = chunkProblem(bytes); !problem.empty()) throwAssetError(name, problem);
     ImageGuard guard;
     png_image& image = guard.image;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) fail(name, libpngReason(image));
-    if (image.width == 0 || image.height == 0 || image.width > MaxSide || image.height > MaxSide) {
-        fail(name, "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                       " pixels is larger than " + std::to_string(MaxSide) + " x " + std::to_string(MaxSide));
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) throwAssetError(name, libpngReason(image));
+    if (image.width == 0 || image.height == 0 || image.width > MaxPictureSide || image.height > MaxPictureSide) {
+        throwAssetError(name, "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                       " pixels is larger than " + std::to_string(MaxPictureSide) + " x " + std::to_string(MaxPictureSide));
     }
     image.format = PNG_FORMAT_RGB;
     // Zeroed, so anything libpng composes onto the buffer (an image with its own alpha) lands on black.
     std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) fail(name, libpngReason(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) throwAssetError(name, libpngReason(image));
 
     DecodedImage out;
     out.width = static_cast<int>(image.width);

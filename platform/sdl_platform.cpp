@@ -354,7 +354,7 @@ void SdlPlatform::leaveWindowPixels() {
 // --- Sound -----------------------------------------------------------------------------
 
 // The mixer reads the whole file itself, converting it to the output format as it goes.
-void SdlPlatform::prepareSound(Sound& sound, std::span<const unsigned char> file, const Wave&) {
+void SdlPlatform::prepareSound(Sound& sound, std::span<const unsigned char> file, Wave) {
     if (!audioOpen_) return;  // playing without sound: nothing to prepare
     SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     Mix_Chunk* chunk = stream != nullptr ? Mix_LoadWAV_RW(stream, 1) : nullptr;

@@ -14,7 +14,6 @@ namespace {
 constexpr unsigned char Magic[8] = {'S', 'K', 'Y', 'P', 'I', 'X', 'E', 'L'};
 constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t HeaderSize = sizeof Magic + 12;
-constexpr std::uint32_t MaxSide = 4096;  // as for PNGs: nothing the game draws comes near it
 constexpr std::size_t MaxColours = 256;  // named by one byte a pixel
 constexpr std::size_t LongestRun = 128;  // of one PackBits record, either kind
 
@@ -24,13 +23,6 @@ void put32(std::vector<unsigned char>& out, std::uint32_t value) {
 
 std::uint32_t get32(const unsigned char* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-
-[[noreturn]] void fail(std::string_view name, std::string_view reason) {
-    std::string message(name);
-    message += ": ";
-    message += reason;
-    throw AssetError(message);
 }
 
 // PackBits: a record byte n of 0 to 127 is followed by n + 1 bytes as they stand; n of 129 to 255 (-127 to
@@ -53,7 +45,8 @@ void packBits(const std::vector<unsigned char>& bytes, std::vector<unsigned char
             ++end;
         }
         out.push_back(static_cast<unsigned char>(end - i - 1));
-        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(end));
         i = end;
     }
 }
@@ -91,24 +84,24 @@ std::vector<unsigned char> unpackedPicture(const DecodedImage& image) {
 
 DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::string_view name) {
     if (bytes.size() >= sizeof PngSignature && std::memcmp(bytes.data(), PngSignature, sizeof PngSignature) == 0) {
-        fail(name, "a PNG, which this build cannot decode: its pictures are unpacked when it is built");
+        throwAssetError(name, "a PNG, which this build cannot decode: its pictures are unpacked when it is built");
     }
     if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof Magic) != 0) {
-        fail(name, "not an unpacked picture");
+        throwAssetError(name, "not an unpacked picture");
     }
     const std::uint32_t width = get32(bytes.data() + sizeof Magic);
     const std::uint32_t height = get32(bytes.data() + sizeof Magic + 4);
     const std::uint32_t colourCount = get32(bytes.data() + sizeof Magic + 8);
-    if (width == 0 || height == 0 || width > MaxSide || height > MaxSide) {
-        fail(name, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels, where each side must be 1 to " + std::to_string(MaxSide));
+    if (width == 0 || height == 0 || width > MaxPictureSide || height > MaxPictureSide) {
+        throwAssetError(name, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels, where each side must be 1 to " + std::to_string(MaxPictureSide));
     }
-    if (colourCount > MaxColours) fail(name, "names " + std::to_string(colourCount) + " colours, more than 256");
+    if (colourCount > MaxColours) throwAssetError(name, "names " + std::to_string(colourCount) + " colours, more than 256");
     const std::size_t count = std::size_t{width} * height;
     const std::size_t left = bytes.size() - HeaderSize;
     const std::size_t tableSize = 4 * std::size_t{colourCount == 0 ? count : colourCount};
     if (colourCount == 0 ? left != tableSize : left < tableSize) {
-        fail(name, "holds " + std::to_string(left) + " bytes after its header, where " +
+        throwAssetError(name, "holds " + std::to_string(left) + " bytes after its header, where " +
                        (colourCount == 0 ? "a " + std::to_string(width) + " x " + std::to_string(height) +
                                                " picture's pixels take "
                                          : std::to_string(colourCount) + " colours take ") +
@@ -136,7 +129,7 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
     std::size_t done = 0;
     unsigned highest = 0;
     const auto brokenOff = [&] {
-        fail(name, "its pixels' run-length code breaks off after " + std::to_string(done) + " of " +
+        throwAssetError(name, "its pixels' run-length code breaks off after " + std::to_string(done) + " of " +
                        std::to_string(count) + " pixels");
     };
     while (done < count) {
@@ -145,7 +138,7 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
         const std::size_t length = record < 128 ? record + 1 : 257 - record;
         if (record == 128) continue;  // PackBits' no-op
         if (length > count - done) {
-            fail(name, "its pixels' run-length code runs past the last of its " + std::to_string(count) + " pixels");
+            throwAssetError(name, "its pixels' run-length code runs past the last of its " + std::to_string(count) + " pixels");
         }
         if (record < 128) {
             if (length > static_cast<std::size_t>(end - code)) brokenOff();
@@ -161,9 +154,9 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
         }
         done += length;
     }
-    if (code != end) fail(name, "holds " + std::to_string(end - code) + " more bytes after its last pixel");
+    if (code != end) throwAssetError(name, "holds " + std::to_string(end - code) + " more bytes after its last pixel");
     if (highest >= colourCount) {
-        fail(name, "a pixel names colour " + std::to_string(highest) + " of " + std::to_string(colourCount));
+        throwAssetError(name, "a pixel names colour " + std::to_string(highest) + " of " + std::to_string(colourCount));
     }
     return image;
 }

@@ -22,21 +22,28 @@ set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 # decoder (libpng and zlib were more than half its code) and decodes nothing before its first frame.
 # Their run-length-coded pixels take 58 KB, the PNGs 9.5 KB, and the module gzips 62 KB smaller. The
 # sounds are built in as they are.
+# A command-line program built for Node, reading and writing the disk directly. Compiled at once rather
+# than fetched: this Emscripten would fetch() the file, which Node cannot for a path.
+function(skyhook_node_program target)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
+                      -sWASM_ASYNC_COMPILATION=0 -sDISABLE_EXCEPTION_CATCHING=0)
+  target_compile_options(${target} PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+endfunction()
+
 set(SKYHOOK_PNG_SOURCES ${CMAKE_SOURCE_DIR}/platform/png_reader.cpp ${CMAKE_SOURCE_DIR}/platform/png_writer.cpp)
 add_executable(skyhook-unpack-pictures ${CMAKE_SOURCE_DIR}/tools/unpack_pictures.cpp
-               ${CMAKE_SOURCE_DIR}/platform/png_reader.cpp ${CMAKE_SOURCE_DIR}/platform/unpacked_picture.cpp)
+               ${CMAKE_SOURCE_DIR}/platform/png_reader.cpp ${CMAKE_SOURCE_DIR}/platform/picture.cpp
+               ${CMAKE_SOURCE_DIR}/platform/unpacked_picture.cpp)
 target_include_directories(skyhook-unpack-pictures PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(skyhook-unpack-pictures PRIVATE skyhook_web_png)
-target_link_options(skyhook-unpack-pictures PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH
-                    -sEXIT_RUNTIME -sWASM_ASYNC_COMPILATION=0 -sDISABLE_EXCEPTION_CATCHING=0)
-target_compile_options(skyhook-unpack-pictures PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
-set_target_properties(skyhook-unpack-pictures PROPERTIES SUFFIX ".js")
+skyhook_node_program(skyhook-unpack-pictures)
 
 file(GLOB SKYHOOK_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/graphics/*.png)
 set(SKYHOOK_UNPACKED ${CMAKE_BINARY_DIR}/unpacked)
 set(SKYHOOK_UNPACKED_FILES "")
 foreach(picture ${SKYHOOK_PICTURES})
-  get_filename_component(stem ${picture} NAME_WE)
+  get_filename_component(stem ${picture} NAME_WLE)  # as the unpacking program names its files
   list(APPEND SKYHOOK_UNPACKED_FILES ${SKYHOOK_UNPACKED}/${stem}.pixels)
 endforeach()
 add_custom_command(
@@ -80,9 +87,5 @@ target_link_options(skyhook PRIVATE -sENVIRONMENT=web -sASYNCIFY "-sASYNCIFY_ONL
 set_target_properties(skyhook PROPERTIES SUFFIX ".js")
 
 # The replay command (tools/targets.cmake) built for Node, reading the recorded runs straight from the disk.
-# Compiled at once rather than fetched: this Emscripten would fetch() the file, which Node cannot for a path.
 include(${CMAKE_SOURCE_DIR}/tools/targets.cmake)
-target_link_options(skyhook-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
-                    -sWASM_ASYNC_COMPILATION=0 -sDISABLE_EXCEPTION_CATCHING=0)
-target_compile_options(skyhook-replay PRIVATE -sDISABLE_EXCEPTION_CATCHING=0)
-set_target_properties(skyhook-replay PROPERTIES SUFFIX ".js")
+skyhook_node_program(skyhook-replay)

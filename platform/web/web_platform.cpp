@@ -266,8 +266,8 @@ void WebPlatform::present() {
 
 // --- Sound ---------------------------------------------------------------------------------
 
-void WebPlatform::prepareSound(Sound& sound, std::span<const unsigned char>, const Wave& wave) {
-    waitingSounds_.emplace_back(&sound, wave);
+void WebPlatform::prepareSound(Sound& sound, std::span<const unsigned char>, Wave wave) {
+    waitingSounds_.emplace_back(&sound, std::move(wave));
 }
 
 void WebPlatform::prepareWaitingSounds() {

@@ -56,7 +56,7 @@ public:
 
 protected:
     void openWindowBackend(int width, int height, int refreshHz) override;
-    void prepareSound(Sound& sound, std::span<const unsigned char> file, const Wave& wave) override;
+    void prepareSound(Sound& sound, std::span<const unsigned char> file, Wave wave) override;
 
 private:
     static constexpr int Channels = 32;

@@ -50,7 +50,7 @@ protected:
         if (refuseWindow) throw platform::Fatal("Unable to set graphics mode");
         ++windowsOpened;
     }
-    void prepareSound(Sound& sound, std::span<const unsigned char> file, const platform::Wave&) override {
+    void prepareSound(Sound& sound, std::span<const unsigned char> file, platform::Wave) override {
         prepared.push_back(sound.name);
         lastPreparedSize = file.size();
     }

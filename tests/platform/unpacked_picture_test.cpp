@@ -87,7 +87,9 @@ TEST(UnpackedPicture, ComesBackExactlyWithItsColoursNamedAndRunLengthCoded) {
     };
     for (const Case& k : cases) {
         const std::vector<unsigned char> file = platform::unpackedPicture(k.image);
-        if (k.size != 0) EXPECT_EQ(file.size(), k.size) << k.what;
+        if (k.size != 0) {
+            EXPECT_EQ(file.size(), k.size) << k.what;
+        }
         expectSame(platform::readUnpackedPicture(file, Name), k.image, k.what);
     }
 }
