@@ -40,7 +40,7 @@ EM_JS(void, webOpen, (), {
             const now = performance.now();
             page.channels.forEach((waiting, number) => {
                 if (!waiting || !waiting.clip) return;
-                if (now - waiting.askedAt <= page.dueWithinMs) page.startClip(number, waiting.clip);
+                if (now - waiting.dueFrom <= page.dueWithinMs) page.startClip(number, waiting.clip);
                 else page.channels[number] = null;
             });
         };
@@ -57,6 +57,12 @@ EM_JS(void, webOpen, (), {
         };
         for (const type of ['pointerdown', 'mousedown', 'touchend', 'keydown']) {
             document.addEventListener(type, page.unlock, true);
+        }
+        // When the player last pressed something: a sound asked for soon after is its answer, and is due
+        // from the press, not from the pass that asked for it up to a frame later.
+        page.pressedAt = null;
+        for (const type of ['pointerdown', 'keydown']) {
+            document.addEventListener(type, (event) => { page.pressedAt = event.timeStamp; }, true);
         }
     }
 });
@@ -146,7 +152,9 @@ EM_JS(int, webPlayClip, (int clip, int channelCount), {
     if (page.audio.state === 'running') {
         page.startClip(number, clip);
     } else {
-        page.channels[number] = { clip, askedAt: performance.now(), stop: () => {} };
+        const now = performance.now();
+        const dueFrom = page.pressedAt !== null && now - page.pressedAt <= page.dueWithinMs ? page.pressedAt : now;
+        page.channels[number] = { clip, dueFrom, stop: () => {} };
     }
     return number;
 });

@@ -253,7 +253,9 @@ async function startRun(s, { lengths }) {
     const told = runStarts.map(({ at, state }) => `${(at - from).toFixed(0)} ms after ${since} into ${state} audio`);
     // The browser's sound may also be slow to run: then the run's sound must be left out rather than
     // start late, and the run is tried again in a fresh browser.
-    const ranAfter = Math.max(...await s.audioRunningTimes()) - from;
+    // A sound started into running audio shows the audio running by then, whenever the browser told of it.
+    const startedRunning = runStarts.filter(({ state }) => state === 'running').map(({ at }) => at);
+    const ranAfter = Math.min(Math.max(...await s.audioRunningTimes()), ...startedRunning) - from;
     if (ranAfter > SOUND_LATENESS_MS) {
         if (runStarts.length) throw new CheckFailed(`the sound ran ${ranAfter.toFixed(0)} ms after ${since}; the run's sound started late: ${told}`);
         throw new TryAgain(`the browser's sound ran only ${ranAfter.toFixed(0)} ms after ${since} and the run's sound was rightly left out`);
