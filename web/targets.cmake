@@ -81,10 +81,10 @@ add_executable(skyhook ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/pl
 target_link_libraries(skyhook PRIVATE skyhook_core)
 set(SKYHOOK_WAITERS "'main','runGame(Game&)','runFrame(Game&)','(anonymous namespace)::holdPause(Game&)',\
 'platform::WebPlatform::waitTimer()','platform::WebPlatform::waitForEvents()'")
-target_link_options(skyhook PRIVATE -sENVIRONMENT=web -sASYNCIFY "-sASYNCIFY_ONLY=[${SKYHOOK_WAITERS}]"
+target_link_options(skyhook PRIVATE "--extern-pre-js=${CMAKE_SOURCE_DIR}/web/compile_hint.js" -sENVIRONMENT=web -sASYNCIFY "-sASYNCIFY_ONLY=[${SKYHOOK_WAITERS}]"
                     -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0 -Os -sMALLOC=emmalloc
                     -sEXPORTED_RUNTIME_METHODS=callMain -sINCOMING_MODULE_JS_API=print,printErr,onRuntimeInitialized,instantiateWasm)
-set_target_properties(skyhook PROPERTIES SUFFIX ".js")
+set_target_properties(skyhook PROPERTIES SUFFIX ".js" LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/compile_hint.js)
 
 # The replay command (tools/targets.cmake) built for Node, reading the recorded runs straight from the disk.
 include(${CMAKE_SOURCE_DIR}/tools/targets.cmake)

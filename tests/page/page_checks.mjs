@@ -3,7 +3,8 @@
 //   title          the title screen's words end in column 236 and the whole picture equals, pixel for
 //                  pixel, the desktop game's headless frame of a title pass with the pointer at the same spot
 //   page-parts     the page is titled "Skyhook Tower", has a picture as its favicon, and a line of text
-//                  with the controls under the picture; with a mouse, no touch buttons and no word of touch
+//                  with the controls under the picture, laid out after the first frame without moving
+//                  the picture; with a mouse, no touch buttons and no word of touch
 //   start-run      the first click both lets sound play and starts a run: the marker turns from red to
 //                  blue and the run's starting sound starts once, into running audio, within 150 ms
 //   fire-shot      a click during a run fires the hook the pointer's way, and its two sounds start
@@ -182,7 +183,23 @@ async function title(s, { replay, font }) {
 
 // --- page-parts ------------------------------------------------------------------------------------
 
+// The words show once the first frame is on the canvas, in the browser's next task: a second is ample.
+const WORDS_WITHIN_MS = 1000;
+// Tall enough that the page lays its words out after the first frame, and narrow enough that they take
+// two lines (the layout had to allow for them without knowing how many).
+const WORDS_LATER = [480, 560];
+
 async function pageParts(s) {
+    await waitFor('the controls line laid out after the first frame', async () =>
+        (await s.evaluate(() => document.getElementById('controls').innerText.trim() !== '')) ||
+        new NotYet('the controls line has no words yet'), WORDS_WITHIN_MS);
+    const moved = await s.evaluate(() => {
+        const { left, top, width, height } = document.getElementById('screen').getBoundingClientRect();
+        const first = window.__skyhookFirstBox;
+        const same = first && first.left === left && first.top === top && first.width === width && first.height === height;
+        return same ? null : { first, now: { left, top, width, height } };
+    });
+    if (moved) throw new CheckFailed(`the picture moved when the words came: from ${JSON.stringify(moved.first)} to ${JSON.stringify(moved.now)}`);
     const parts = await s.evaluate(async () => {
         const icon = document.querySelector('link[rel~="icon"]');
         let iconSize = null;
@@ -514,7 +531,7 @@ async function escapeEnds(s) {
 
 export const SCENARIOS = {
     title,
-    'page-parts': pageParts,
+    'page-parts': { run: pageParts, open: (engine, site) => PageSession.open(engine, site, ...WORDS_LATER) },
     'start-run': startRun,
     'fire-shot': fireShot,
     'tab-pause': tabPause,

@@ -50,10 +50,17 @@ function watchPage() {
     window.__skyhookKeys = [];
     window.addEventListener('keydown', (event) => setTimeout(() =>
         window.__skyhookKeys.push({ key: event.key, kept: event.defaultPrevented })));
+    // Where the picture stood when its first frame was put on it (its box after the frame is drawn).
+    window.__skyhookFirstBox = null;
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (...args) {
         if (this.canvas.isConnected) window.__skyhookFrameTimes.push(performance.now());
-        return put.apply(this, args);
+        const result = put.apply(this, args);
+        if (this.canvas.isConnected && !window.__skyhookFirstBox) {
+            const { left, top, width, height } = this.canvas.getBoundingClientRect();
+            window.__skyhookFirstBox = { left, top, width, height };
+        }
+        return result;
     };
 
     const audio = { contexts: [], starts: [] };
