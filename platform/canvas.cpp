@@ -223,6 +223,7 @@ void Canvas::drawPicture(const Picture& picture, int cell, float x, float y) {
 }
 
 void Canvas::tilePicture(const Picture& picture, int cell, float anchorX, float anchorY) {
+    unpackPicture(picture);
     const int w = picture.cellWidth;
     const int h = picture.cellHeight;
     if (w <= 0 || h <= 0 || clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
@@ -250,6 +251,7 @@ void Canvas::tilePicture(const Picture& picture, int cell, float anchorX, float 
 void Canvas::markCoveredRows(const TileLayer& layer, int index, std::span<int, Height> lastCover) const {
     if (layer.picture == nullptr) return;
     const Picture& picture = *layer.picture;
+    unpackPicture(picture);
     const int w = picture.cellWidth;
     const int h = picture.cellHeight;
     if (w <= 0 || h <= 0 || layer.cell < 0 || layer.cell >= picture.cellCount()) return;
@@ -301,6 +303,7 @@ void Canvas::tileLayers(std::span<const TileLayer> layers) {
 }
 
 void Canvas::drawCell(const Picture& picture, int cell, Fixed left, Fixed top) {
+    unpackPicture(picture);
     if (cell < 0 || cell >= picture.cellCount()) return;
     const int w = picture.cellWidth;
     const int h = picture.cellHeight;

@@ -2,6 +2,7 @@
 #include "platform/picture.h"
 
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -67,6 +68,14 @@ void describeCells(Picture& picture) {
         }
         picture.cellOpaque[c] = allOpaque;
     }
+}
+
+void unpackPicture(const Picture& picture) {
+    if (!picture.unpack) return;
+    auto& packed = const_cast<Picture&>(picture);
+    const auto unpack = std::move(packed.unpack);
+    packed.unpack = nullptr;  // cleared first: a picture that fails to unpack is not tried again every draw
+    unpack(packed);
 }
 
 bool cutCells(DecodedImage image, int cellWidth, int cellHeight, int first, int count, bool masked, Rgb maskColour,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -60,9 +61,17 @@ struct Picture {
     // Per cell, one span per row, so drawing skips empty rows and copies solid runs. Filled by cutCells
     // and describeCells; a picture without it (or with it out of step) still draws right, only slower.
     std::vector<std::vector<RowSpan>> rowSpans;
+    // Set on a picture loaded with its pixels still packed (Platform::setLazyPictures): the cell size,
+    // handle and filter are known, the cells are made by this at the picture's first drawing
+    // (unpackPicture), and it is cleared.
+    std::function<void(Picture&)> unpack;
 
     int cellCount() const { return static_cast<int>(cells.size()); }
 };
+
+// Makes a lazily loaded picture's cells now; nothing for one that has them. Drawing calls it through the
+// const reference it takes: the pictures themselves are never const (the loaders make them).
+void unpackPicture(const Picture& picture);
 
 // Recomputes cellOpaque and rowSpans from the cells: for a picture put together or changed by hand.
 void describeCells(Picture& picture);
@@ -78,6 +87,15 @@ struct DecodedImage {
 // message starts with name and gives libpng's reason; images wider or taller than 4096 pixels are
 // refused before any pixel buffer is made.
 DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name);
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The size of one of this build's own picture files, from its header alone, for loading it lazily.
+// Throws AssetError naming the file for a header that decodePicture would refuse.
+PictureSize pictureSize(std::span<const unsigned char> bytes, std::string_view name);
 
 // Decodes one of this build's own picture files, as loading a picture does: PNG on the desktop and on
 // Windows; in the browser, the pixels unpacked from the PNG when the page was built (unpacked_picture.h),

@@ -54,10 +54,33 @@ std::span<const unsigned char> Platform::openFile(std::string_view address) cons
 }
 
 std::shared_ptr<Picture> Platform::loadPicture(std::string_view address, unsigned options) {
-    DecodedImage image = decodePicture(openFile(address), address);
-    const int width = image.width, height = image.height;
-    return cutPicture(std::move(image), width, height, 0, 1, options & LoadDefault ? defaultOptions_ : options,
-                      maskColour_, autoMidHandle_);
+    const std::span<const unsigned char> bytes = openFile(address);
+    const unsigned chosen = options & LoadDefault ? defaultOptions_ : options;
+    if (!lazyPictures_) {
+        DecodedImage image = decodePicture(bytes, address);
+        const int width = image.width, height = image.height;
+        return cutPicture(std::move(image), width, height, 0, 1, chosen, maskColour_, autoMidHandle_);
+    }
+    // Everything but the cells, as cutPicture would set it; the cells are cut from the same bytes, with the
+    // mask colour of now, at the first drawing.
+    const PictureSize size = pictureSize(bytes, address);
+    auto picture = std::make_shared<Picture>();
+    picture->cellWidth = size.width;
+    picture->cellHeight = size.height;
+    picture->filtered = (chosen & LoadFiltered) != 0;
+    if (autoMidHandle_) {
+        picture->handleX = static_cast<float>(size.width) * 0.5f;
+        picture->handleY = static_cast<float>(size.height) * 0.5f;
+    }
+    picture->unpack = [bytes, name = std::string(address), chosen, mask = maskColour_](Picture& packed) {
+        DecodedImage image = decodePicture(bytes, name);
+        if (image.width != packed.cellWidth || image.height != packed.cellHeight) {
+            throwAssetError(name, "its pixels are not the size its header gives");
+        }
+        cutCells(std::move(image), packed.cellWidth, packed.cellHeight, 0, 1, (chosen & LoadMasked) != 0, mask,
+                 packed.filtered, packed);
+    };
+    return picture;
 }
 
 std::shared_ptr<Picture> Platform::loadStrip(std::string_view address, int cellWidth, int cellHeight, int first,

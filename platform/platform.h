@@ -76,8 +76,13 @@ public:
     void setMaskColour(Rgb colour) { maskColour_ = colour; }
     void setAutoMidHandle(bool on) { autoMidHandle_ = on; }
     // Loads a whole picture. options: LoadMasked | LoadFiltered, or LoadDefault.
-    // Throws AssetError naming the address when the bytes do not decode.
+    // Throws AssetError naming the address when the bytes do not decode (lazily loaded: when the header
+    // does not, and at the first drawing when the pixels do not).
     std::shared_ptr<Picture> loadPicture(std::string_view address, unsigned options = LoadDefault);
+    // Whole pictures loaded from now on keep their pixels packed until first drawn (Picture::unpack): the
+    // page's backend turns this on, so its start decodes only what the first frame shows. Strips are
+    // always loaded at once.
+    void setLazyPictures(bool on) { lazyPictures_ = on; }
     // Loads count cells of cellWidth x cellHeight starting at cell first, row by row.
     // Asking for more cells than the image holds gives no picture (nullptr).
     std::shared_ptr<Picture> loadStrip(std::string_view address, int cellWidth, int cellHeight,
@@ -135,6 +140,7 @@ private:
     std::unordered_map<std::string, std::span<const unsigned char>> files_;
     Rgb maskColour_{0, 0, 0};
     bool autoMidHandle_ = false;
+    bool lazyPictures_ = false;
     unsigned defaultOptions_ = LoadMasked | LoadFiltered;
     Random random_;
 };

@@ -49,18 +49,24 @@ std::string chunkProblem(std::span<const unsigned char> bytes) {
     return {};
 }
 
-}  // namespace
-
-DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name) {
+// Reads the header into the guard's image and checks the size it gives.
+void beginRead(ImageGuard& guard, std::span<const unsigned char> bytes, std::string_view name) {
     if (bytes.empty()) throwAssetError(name, "empty file");
     if (const std::string problem = chunkProblem(bytes); !problem.empty()) throwAssetError(name, problem);
-    ImageGuard guard;
     png_image& image = guard.image;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) throwAssetError(name, libpngReason(image));
     if (image.width == 0 || image.height == 0 || image.width > MaxPictureSide || image.height > MaxPictureSide) {
         throwAssetError(name, "image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                        " pixels is larger than " + std::to_string(MaxPictureSide) + " x " + std::to_string(MaxPictureSide));
     }
+}
+
+}  // namespace
+
+DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view name) {
+    ImageGuard guard;
+    beginRead(guard, bytes, name);
+    png_image& image = guard.image;
     image.format = PNG_FORMAT_RGB;
     // Zeroed, so anything libpng composes onto the buffer (an image with its own alpha) lands on black.
     std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image), 0);
@@ -79,5 +85,11 @@ DecodedImage decodePng(std::span<const unsigned char> bytes, std::string_view na
 }
 
 DecodedImage decodePicture(std::span<const unsigned char> bytes, std::string_view name) { return decodePng(bytes, name); }
+
+PictureSize pictureSize(std::span<const unsigned char> bytes, std::string_view name) {
+    ImageGuard guard;
+    beginRead(guard, bytes, name);
+    return {static_cast<int>(guard.image.width), static_cast<int>(guard.image.height)};
+}
 
 }  // namespace platform

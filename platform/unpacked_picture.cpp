@@ -82,7 +82,7 @@ std::vector<unsigned char> unpackedPicture(const DecodedImage& image) {
     return out;
 }
 
-DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::string_view name) {
+PictureSize readUnpackedSize(std::span<const unsigned char> bytes, std::string_view name) {
     if (bytes.size() >= sizeof PngSignature && std::memcmp(bytes.data(), PngSignature, sizeof PngSignature) == 0) {
         throwAssetError(name, "a PNG, which this build cannot decode: its pictures are unpacked when it is built");
     }
@@ -91,11 +91,18 @@ DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::stri
     }
     const std::uint32_t width = get32(bytes.data() + sizeof Magic);
     const std::uint32_t height = get32(bytes.data() + sizeof Magic + 4);
-    const std::uint32_t colourCount = get32(bytes.data() + sizeof Magic + 8);
     if (width == 0 || height == 0 || width > MaxPictureSide || height > MaxPictureSide) {
         throwAssetError(name, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                        " pixels, where each side must be 1 to " + std::to_string(MaxPictureSide));
     }
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::string_view name) {
+    const PictureSize size = readUnpackedSize(bytes, name);
+    const auto width = static_cast<std::uint32_t>(size.width);
+    const auto height = static_cast<std::uint32_t>(size.height);
+    const std::uint32_t colourCount = get32(bytes.data() + sizeof Magic + 8);
     if (colourCount > MaxColours) throwAssetError(name, "names " + std::to_string(colourCount) + " colours, more than 256");
     const std::size_t count = std::size_t{width} * height;
     const std::size_t left = bytes.size() - HeaderSize;

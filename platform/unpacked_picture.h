@@ -21,4 +21,7 @@ std::vector<unsigned char> unpackedPicture(const DecodedImage& image);
 // run-length code that breaks off or runs past the last pixel, bytes after it, or a pixel naming no colour.
 DecodedImage readUnpackedPicture(std::span<const unsigned char> bytes, std::string_view name);
 
+// The size such a file gives, from its header alone; throws for a header readUnpackedPicture refuses.
+PictureSize readUnpackedSize(std::span<const unsigned char> bytes, std::string_view name);
+
 }  // namespace platform

@@ -8,4 +8,8 @@ DecodedImage decodePicture(std::span<const unsigned char> bytes, std::string_vie
     return readUnpackedPicture(bytes, name);
 }
 
+PictureSize pictureSize(std::span<const unsigned char> bytes, std::string_view name) {
+    return readUnpackedSize(bytes, name);
+}
+
 }  // namespace platform

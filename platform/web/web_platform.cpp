@@ -230,7 +230,9 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
 
 }  // namespace
 
-WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(Canvas::Width) * Canvas::Height) {}
+// Pictures stay packed until first drawn: the start decodes only what the first frame shows (the title
+// art, shown from the second pass, and the boss picture wait for their turn).
+WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(Canvas::Width) * Canvas::Height) { setLazyPictures(true); }
 
 WebPlatform::~WebPlatform() {
     closeWindow();

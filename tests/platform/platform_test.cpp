@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,85 @@ TEST_F(PlatformLoad, PicturesThatDoNotDecodeNameTheirAddress) {
             EXPECT_EQ(message.rfind(address + ": ", 0), 0u) << "\"" << message << "\"";
         }
     }
+}
+
+// A picture kept packed until first drawn (the page's way) is the picture loading at once gives: the same
+// size, handle and filter before it is drawn, and, drawn each way the canvas draws, the same pixels. The
+// mask is the one set when it was loaded, not when it is first drawn.
+TEST_F(PlatformLoad, PicturesKeptPackedUntilDrawnDrawAsThoseLoadedAtOnce) {
+    std::vector<std::uint32_t> px(9 * 7);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = (i % 5 == 0) ? 0x00FFFF : static_cast<std::uint32_t>(0x102030 * (i % 7));
+    add("graphics/a.png", fixtures::encodeRgbPng(9, 7, px));
+    enum class Draw { Picture, Tiled, Layers };
+    struct Case {
+        unsigned options;
+        bool midHandle;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {LoadDefault, false, Draw::Picture}, {LoadMasked, true, Draw::Picture}, {0, false, Draw::Picture},
+        {LoadFiltered, true, Draw::Tiled},   {LoadMasked, false, Draw::Tiled},  {LoadDefault, false, Draw::Layers},
+        {LoadMasked | LoadFiltered, true, Draw::Layers},
+    };
+    for (const auto& k : cases) {
+        BarePlatform q;
+        q.openWindow(240, 320, 60);
+        q.registerFile("graphics/a.png", files.back().data(), files.back().size());
+        q.setLazyPictures(true);
+        for (auto* platform : {static_cast<platform::Platform*>(&p), static_cast<platform::Platform*>(&q)}) {
+            platform->setMaskColour(Rgb{0, 255, 255});
+            platform->setAutoMidHandle(k.midHandle);
+        }
+        const auto atOnce = p.loadPicture("incbin::graphics/a.png", k.options);
+        const auto packed = q.loadPicture("incbin::graphics/a.png", k.options);
+        q.setMaskColour(Rgb{0, 0, 0});  // too late for the picture already loaded
+        ASSERT_TRUE(atOnce && packed);
+        EXPECT_TRUE(packed->cells.empty()) << "decoded before it was drawn";
+        EXPECT_EQ(packed->cellWidth, 9);
+        EXPECT_EQ(packed->cellHeight, 7);
+        EXPECT_EQ(packed->handleX, atOnce->handleX);
+        EXPECT_EQ(packed->handleY, atOnce->handleY);
+        EXPECT_EQ(packed->filtered, atOnce->filtered);
+        for (auto* platform : {static_cast<platform::Platform*>(&p), static_cast<platform::Platform*>(&q)}) {
+            const Picture& picture = platform == &p ? *atOnce : *packed;
+            platform::Canvas& canvas = platform->canvas();
+            canvas.clear();
+            if (k.draw == Draw::Picture) canvas.drawPicture(picture, 0, 100.25f, 50.5f);
+            if (k.draw == Draw::Tiled) canvas.tilePicture(picture, 0, 3.5f, 1.0f);
+            if (k.draw == Draw::Layers) {
+                const platform::Canvas::TileLayer layer{&picture, 0, 2.0f, 0.0f};
+                canvas.tileLayers(std::span(&layer, 1));
+            }
+        }
+        EXPECT_EQ(packed->cells, atOnce->cells) << "options " << k.options;
+        EXPECT_EQ(q.canvas().hash(), p.canvas().hash()) << "options " << k.options << ", draw " << static_cast<int>(k.draw);
+    }
+}
+
+// A packed picture's header is read when it is loaded, its pixels when it is first drawn: each refusal names
+// the address, and a picture that failed once draws nothing after, without trying again.
+TEST_F(PlatformLoad, PicturesKeptPackedUntilDrawnNameTheirAddressWhenTheyDoNotDecode) {
+    p.setLazyPictures(true);
+    add("graphics/garbage.png", std::vector<unsigned char>(100, 0x42));
+    const auto good = fixtures::encodeRgbPng(8, 8, std::vector<std::uint32_t>(64, 0x123456));
+    add("graphics/cut.png", std::vector<unsigned char>(good.begin(), good.begin() + 40));
+    for (const std::string address : {"incbin::graphics/garbage.png", "incbin::graphics/cut.png"}) {
+        const std::string message = fixtures::assetErrorOf([&] { p.loadPicture(address); });
+        EXPECT_EQ(message.rfind(address + ": ", 0), 0u) << "\"" << message << "\"";
+    }
+    // The header whole, a byte of the compressed pixels changed: libpng finds out only when it reads them.
+    auto damaged = good;
+    damaged[damaged.size() - 20] ^= 0xFF;
+    add("graphics/damaged.png", damaged);
+    const auto picture = p.loadPicture("incbin::graphics/damaged.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->cellWidth, 8);
+    const std::string message = fixtures::assetErrorOf([&] { p.canvas().drawPicture(*picture, 0, 0.0f, 0.0f); });
+    EXPECT_EQ(message.rfind("incbin::graphics/damaged.png: ", 0), 0u) << "\"" << message << "\"";
+    p.canvas().clear();
+    const auto before = p.canvas().hash();
+    p.canvas().drawPicture(*picture, 0, 0.0f, 0.0f);
+    EXPECT_EQ(p.canvas().hash(), before);
 }
 
 // --- Sounds ----------------------------------------------------------------------------------

@@ -159,7 +159,16 @@ TEST(UnpackedPicture, DamagedFilesGetTheirExactVerdict) {
         const std::vector<unsigned char> exact(c.file.begin(), c.file.end());
         const std::string message = fixtures::assetErrorOf([&] { platform::readUnpackedPicture(exact, Name); });
         EXPECT_EQ(message, Name + ": " + c.verdict) << c.what;
+        // The header alone, as a picture kept packed until drawn is loaded: refused with the same words where
+        // the damage lies in it, read as the size otherwise.
+        const bool inHeader = c.verdict.starts_with("a PNG") || c.verdict.starts_with("not an unpacked") ||
+                              c.verdict.starts_with("a picture of");
+        const std::string sizeMessage = fixtures::assetErrorOf([&] { platform::readUnpackedSize(exact, Name); });
+        EXPECT_EQ(sizeMessage, inHeader ? message : "") << c.what;
     }
+    const platform::PictureSize size = platform::readUnpackedSize(direct, Name);
+    EXPECT_EQ(size.width, 20);
+    EXPECT_EQ(size.height, 20);
     // PackBits' no-op record (128) is passed over.
     std::vector<unsigned char> withNoOp(good.begin(), good.begin() + static_cast<long>(codeAt));
     withNoOp.push_back(128);

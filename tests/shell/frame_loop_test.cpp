@@ -1,5 +1,8 @@
 // frame_loop_test.cpp -- the launch frames, the Tab pause, the switches, Escape, the cloud layers, the tables.
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "tests/game_fixture.h"
 
@@ -60,6 +63,50 @@ TEST(FrameLoop, TabPausesOnceShowsTheBossAndKeepsPressesForTheResumingPass) {
     EXPECT_FLOAT_EQ(g.game.cloudOffset[5], clouds + 0.125f);
     g.pass();  // the next pass runs without a pause
     EXPECT_EQ(g.platform.presents(), presents + 3);
+}
+
+// The page's backend keeps whole pictures packed until first drawn: a game doing so shows every frame as one
+// that decoded them at start-up, the boss picture of the pause included.
+TEST(FrameLoop, PicturesKeptPackedUntilDrawnGiveTheSameFrames) {
+    TestGame eager;
+    platform::HeadlessPlatform lazyPlatform;
+    lazyPlatform.setClockMs(4242.0);
+    lazyPlatform.setLazyPictures(true);
+    Game lazy{lazyPlatform};
+    startUp(lazy);
+    ASSERT_TRUE(lazy.assets.boss->cells.empty()) << "the boss picture was decoded at start-up";
+    EXPECT_EQ(platform::Platform::width(*lazy.assets.boss), 240) << "its size is known all the same";
+
+    std::vector<std::uint64_t> eagerFrames, lazyFrames;
+    const auto pass = [&](const std::function<void(platform::HeadlessPlatform&)>& input) {
+        input(eager.platform);
+        input(lazyPlatform);
+        runFrame(eager.game);
+        runFrame(lazy);
+        eagerFrames.push_back(eager.platform.canvas().hash());
+        lazyFrames.push_back(lazyPlatform.canvas().hash());
+    };
+    const auto nothing = [](platform::HeadlessPlatform&) {};
+    for (int i = 0; i < 3; ++i) pass(nothing);
+    pass([](platform::HeadlessPlatform& p) {
+        p.moveMouse(60, 200);
+        p.click();
+    });
+    for (int i = 0; i < 40; ++i) pass(nothing);
+    pass([](platform::HeadlessPlatform& p) { p.click(); });  // a shot
+    for (int i = 0; i < 60; ++i) pass(nothing);
+    pass([&](platform::HeadlessPlatform& p) {
+        p.pressKey(platform::KeyTab);
+        // What the pause shows, read while it waits for Tab again.
+        p.queueWhileWaiting([&, &frames = &p == &lazyPlatform ? lazyFrames : eagerFrames](platform::HeadlessPlatform& q) {
+            frames.push_back(q.canvas().hash());
+            q.pressKey(platform::KeyTab);
+        });
+    });
+    for (int i = 0; i < 30; ++i) pass(nothing);
+    EXPECT_FALSE(lazy.assets.boss->cells.empty()) << "the pause drew the boss picture";
+    ASSERT_EQ(lazyFrames.size(), eagerFrames.size());
+    for (std::size_t i = 0; i < eagerFrames.size(); ++i) ASSERT_EQ(lazyFrames[i], eagerFrames[i]) << "frame " << i;
 }
 
 TEST(FrameLoop, KeyPressesWhilePausedCountInTheResumingPass) {
