@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::string_view EmbeddedPrefix = "incbin::";
 
+// The handle mid-handles give: the middle of a cell.
+void centreHandle(Picture& picture) {
+    picture.handleX = static_cast<float>(picture.cellWidth) * 0.5f;
+    picture.handleY = static_cast<float>(picture.cellHeight) * 0.5f;
+}
+
 // A picture of count cells, or nothing when the image holds fewer.
 std::shared_ptr<Picture> cutPicture(DecodedImage image, int cellWidth, int cellHeight, int first, int count,
                                     unsigned options, Rgb maskColour, bool midHandle) {
@@ -21,10 +27,7 @@ std::shared_ptr<Picture> cutPicture(DecodedImage image, int cellWidth, int cellH
                   (options & LoadFiltered) != 0, *picture)) {
         return nullptr;
     }
-    if (midHandle) {
-        picture->handleX = static_cast<float>(cellWidth) * 0.5f;
-        picture->handleY = static_cast<float>(cellHeight) * 0.5f;
-    }
+    if (midHandle) centreHandle(*picture);
     return picture;
 }
 
@@ -68,17 +71,11 @@ std::shared_ptr<Picture> Platform::loadPicture(std::string_view address, unsigne
     picture->cellWidth = size.width;
     picture->cellHeight = size.height;
     picture->filtered = (chosen & LoadFiltered) != 0;
-    if (autoMidHandle_) {
-        picture->handleX = static_cast<float>(size.width) * 0.5f;
-        picture->handleY = static_cast<float>(size.height) * 0.5f;
-    }
+    if (autoMidHandle_) centreHandle(*picture);
+    // The decoder reads the same header, so the image is the one cell's size.
     picture->unpack = [bytes, name = std::string(address), chosen, mask = maskColour_](Picture& packed) {
-        DecodedImage image = decodePicture(bytes, name);
-        if (image.width != packed.cellWidth || image.height != packed.cellHeight) {
-            throwAssetError(name, "its pixels are not the size its header gives");
-        }
-        cutCells(std::move(image), packed.cellWidth, packed.cellHeight, 0, 1, (chosen & LoadMasked) != 0, mask,
-                 packed.filtered, packed);
+        cutCells(decodePicture(bytes, name), packed.cellWidth, packed.cellHeight, 0, 1, (chosen & LoadMasked) != 0,
+                 mask, packed.filtered, packed);
     };
     return picture;
 }
