@@ -13,6 +13,8 @@ import { serveFolder } from './serve.mjs';
 
 const DRIVER = process.env.SKYHOOK_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const START_DEADLINE_MS = 60000;
+const RESIZE_DEADLINE_MS = 10000;
+const RESIZE_SETTLE_MS = 2000;
 
 // Debian's libwebkit2gtk-4.1-0 keeps MiniBrowser in its architecture's library folder.
 function miniBrowser() {
@@ -121,18 +123,29 @@ export class WebKitTab {
     }
 
     // The window is sized so that its viewport, not the window with its frame, is width x height.
+    // The page learns of a new window size a while after WebDriver has set it (under load, after
+    // several reads), so each size set is waited for before the frame around the viewport is
+    // worked out from it.
     async resize(width, height) {
-        let outer = { width, height };
-        for (let attempt = 0; attempt < 3; attempt++) {
-            await this.driver.manage().window().setRect(outer);
-            const inner = await this.driver.executeScript('return [innerWidth, innerHeight]');
-            if (inner[0] === width && inner[1] === height) return;
-            outer = { width: outer.width + width - inner[0], height: outer.height + height - inner[1] };
+        const viewport = () => this.driver.executeScript('return [innerWidth, innerHeight]');
+        const end = Date.now() + RESIZE_DEADLINE_MS;
+        let frame = this.frame || { width: 0, height: 0 };
+        let inner = await viewport();
+        while (inner[0] !== width || inner[1] !== height) {
+            if (Date.now() > end) {
+                throw new Error(`WebKit's viewport stays ${inner[0]} x ${inner[1]}, not ${width} x ${height}`);
+            }
+            const before = inner;
+            await this.driver.manage().window().setRect({ width: width + frame.width, height: height + frame.height });
+            const settle = Date.now() + RESIZE_SETTLE_MS;
+            do {
+                await sleep(20);
+                inner = await viewport();
+            } while (inner[0] === before[0] && inner[1] === before[1] && Date.now() < settle);
+            const rect = await this.driver.manage().window().getRect();
+            frame = { width: rect.width - inner[0], height: rect.height - inner[1] };
         }
-        const inner = await this.driver.executeScript('return [innerWidth, innerHeight]');
-        if (inner[0] !== width || inner[1] !== height) {
-            throw new Error(`WebKit's viewport stays ${inner[0]} x ${inner[1]}, not ${width} x ${height}`);
-        }
+        this.frame = frame;
     }
 
     actions() {
