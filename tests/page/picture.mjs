@@ -195,9 +195,11 @@ export function climberAtRest(game) {
     return game.count(CLIMBER_OUTLINE, ...REST_BOX) >= 20;
 }
 
-// The climber stands at rest and no blue marker shows: no run is going on.
+// No run is going on: the climber stands at rest and the marker shows red. (Red, not merely no blue:
+// in a run the view can follow her down past her rest place with the launcher below the picture.)
+// Whatever the aim, the climber at rest leaves at least two of the marker's pixels showing.
 export function betweenRuns(game) {
-    return climberAtRest(game) && markerPixels(game, BLUE).length === 0;
+    return climberAtRest(game) && markerPixels(game, RED).length > 0 && markerPixels(game, BLUE).length === 0;
 }
 
 // The centre [x, y] of the hook picture if the picture shows it, else null.
