@@ -36,6 +36,16 @@ std::shared_ptr<Picture> cutPicture(DecodedImage image, int cellWidth, int cellH
 Platform::Platform() = default;
 Platform::~Platform() = default;
 
+void Platform::runLoop(std::function<LoopWait()> step) {
+    for (;;) {
+        switch (step()) {
+            case LoopWait::Tick: waitTimer(); break;
+            case LoopWait::Events: waitForEvents(); break;
+            case LoopWait::Ended: return;
+        }
+    }
+}
+
 void Platform::openWindow(int width, int height, int refreshHz) {
     openWindowBackend(width, height, refreshHz);
     canvas_.resetState();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -24,6 +25,13 @@ inline constexpr int KeyEscape = 27;
 inline constexpr int KeySpace = 32;
 inline constexpr int KeyM = 77;
 inline constexpr int KeyS = 83;
+
+// What a game waits for between two of its steps (see Platform::runLoop).
+enum class LoopWait {
+    Tick,    // the frame timer's next tick
+    Events,  // anything new from the window system
+    Ended,   // nothing: the game is over
+};
 
 // A failure the game cannot play on from: the message is shown to the player as it stands.
 struct Fatal : std::runtime_error {
@@ -119,6 +127,12 @@ public:
     virtual void startTimer(int ticksPerSecond) = 0;
     // Returns at the next tick, or at once if ticks were missed (they are absorbed).
     virtual void waitTimer() = 0;
+    // Runs a game step by step until a step says it has ended; each step returns what to wait for
+    // before the next. This one waits here (waitTimer, waitForEvents) and returns when the game has
+    // ended. A backend whose host needs its thread back between frames (the browser) returns at once
+    // and calls the steps from the host's frames: step then owns whatever the game needs, this backend
+    // too, and is let go once it has ended.
+    virtual void runLoop(std::function<LoopWait()> step);
 
     // --- Random -------------------------------------------------------------------
     void seedRandom(std::uint32_t seed) { random_.seed(seed); }

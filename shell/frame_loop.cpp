@@ -1,7 +1,8 @@
-// frame_loop.cpp -- the main program's start-up, its pass of the frame loop, the pause, the switches, shut-down.
+// frame_loop.cpp -- the main program's start-up, its pass of the frame loop step by step, the pause, the switches, shut-down.
 #include "shell/frame_loop.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "shell/attract.h"
@@ -66,18 +67,6 @@ void applySwitches(Game& game) {
 
 namespace {
 
-// The boss picture until Tab is pressed again. Nothing moves meanwhile; presses of other keys
-// stay counted for the pass that resumes.
-void holdPause(Game& game) {
-    platform::Platform& p = game.platform;
-    if (p.keyHits(platform::KeyTab) != 0) game.paused = true;
-    if (!game.paused) return;
-    p.canvas().drawPicture(*game.assets.boss, 0, 0.0f, static_cast<float>(-game.scroll));
-    p.present();
-    while (p.keyHits(platform::KeyTab) == 0) p.waitForEvents();
-    game.paused = false;
-}
-
 void runBranch(Game& game) {
     poseClimber(game);
     fireHook(game);
@@ -88,12 +77,23 @@ void runBranch(Game& game) {
     writeHeight(game);
 }
 
-}  // namespace
-
-void runFrame(Game& game) {
+// A pass up to its wait for the tick: clear, the pause, the drawing. False while the pause holds: the
+// boss picture is up until Tab is pressed again, and the caller waits for events and asks again. Nothing
+// moves meanwhile; presses of other keys stay counted for the pass that resumes.
+bool drawPass(Game& game) {
     platform::Platform& p = game.platform;
-    p.canvas().clear();
-    holdPause(game);
+    if (!game.paused) {
+        p.canvas().clear();
+        if (p.keyHits(platform::KeyTab) != 0) {
+            game.paused = true;
+            p.canvas().drawPicture(*game.assets.boss, 0, 0.0f, static_cast<float>(-game.scroll));
+            p.present();
+        }
+    }
+    if (game.paused) {
+        if (p.keyHits(platform::KeyTab) == 0) return false;
+        game.paused = false;
+    }
     drawBackdrop(game);
     applySwitches(game);
     moveClimber(game);
@@ -109,8 +109,32 @@ void runFrame(Game& game) {
     }
     drawLauncher(game);
     drawClimber(game);
+    return true;
+}
+
+}  // namespace
+
+void runFrame(Game& game) {
+    platform::Platform& p = game.platform;
+    while (!drawPass(game)) p.waitForEvents();
     p.waitTimer();
     p.present();
+}
+
+platform::LoopWait stepGame(Game& game) {
+    platform::Platform& p = game.platform;
+    if (game.passDrawn) {
+        p.present();
+        game.passDrawn = false;
+    }
+    // Escape is looked at before each pass, never in the pause.
+    if (!game.paused && p.keyHeld(platform::KeyEscape)) {
+        shutDown(game);
+        return platform::LoopWait::Ended;
+    }
+    if (!drawPass(game)) return platform::LoopWait::Events;
+    game.passDrawn = true;
+    return platform::LoopWait::Tick;
 }
 
 void shutDown(Game& game) {
@@ -120,6 +144,23 @@ void shutDown(Game& game) {
 
 void runGame(Game& game) {
     startUp(game);
-    while (!game.platform.keyHeld(platform::KeyEscape)) runFrame(game);
-    shutDown(game);
+    game.platform.runLoop([&game] { return stepGame(game); });
+}
+
+namespace {
+
+// A game with the platform it plays on, kept together for as long as the platform runs it.
+struct Session {
+    explicit Session(std::unique_ptr<platform::Platform> owned) : platform(std::move(owned)), game(*platform) {}
+
+    std::unique_ptr<platform::Platform> platform;
+    Game game;
+};
+
+}  // namespace
+
+void playGame(std::unique_ptr<platform::Platform> platform) {
+    const auto session = std::make_shared<Session>(std::move(platform));
+    startUp(session->game);
+    session->platform->runLoop([session] { return stepGame(session->game); });
 }

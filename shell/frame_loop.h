@@ -1,5 +1,9 @@
-// frame_loop.h -- start-up, one pass of the 60 Hz frame loop, and shut-down.
+// frame_loop.h -- start-up, the 60 Hz frame loop (a pass at once, or a step at a time), and shut-down.
 #pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
 
 struct Game;
 
@@ -11,9 +15,16 @@ inline constexpr int PassesPerSecond = 60;
 void startUp(Game& game);
 // One pass: clear, pause, backdrop, switches, play or attract, drawing, wait for the tick, present.
 void runFrame(Game& game);
+// The frame loop one step at a time, for Platform::runLoop: presents the pass drawn by the step before
+// (its tick has come), then ends the game if Escape is held (looked at before every pass), else draws
+// the next pass up to its wait for the tick, or up to the pause's wait for events.
+platform::LoopWait stepGame(Game& game);
 void shutDown(Game& game);
-// The main program: start-up, passes until Escape is held (tested before every pass), shut-down.
+// A whole game on a platform the caller keeps: start-up, passes until Escape is held, shut-down.
 void runGame(Game& game);
+// The main program's game: the same, on a platform it takes, keeping the two together for as long as the
+// platform runs the game (past this call, in the browser).
+void playGame(std::unique_ptr<platform::Platform> platform);
 
 // The pieces of a pass that stand on their own.
 void drawBackdrop(Game& game);

@@ -7,9 +7,7 @@
 
 int main() {
     try {
-        const std::unique_ptr<platform::Platform> platform = platform::makeWindowPlatform();
-        Game game(*platform);
-        runGame(game);
+        playGame(platform::makeWindowPlatform());
     } catch (const platform::Fatal& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

@@ -67,21 +67,16 @@ add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${CMAKE_SOURCE_DIR}/platform/
             ${SKYHOOK_WEB_EMBEDDED})
 target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 
-# The page's game: skyhook.js and skyhook.wasm, loaded by web/index.html. ASYNCIFY lets the frame loop
-# and the pause wait for animation frames as they are written, blocking loops and all. Only the functions
-# that can be on the stack while waiting are instrumented: the loop's chain from main down to the two
-# waits. ASYNCIFY's own choice, everything that calls through a pointer (the drawing, the game's
-# setup), made the page 11 KB (gzip) bigger and slower to compile before its first frame, even with the
-# pictures' decoders left out. The linker reports the names that -O2 inlined into main as missing; they stay listed so that a
-# build that keeps them apart still waits. A new wait elsewhere in the game must be added here (the page
-# tests stall otherwise). Linked at -Os: the script (about 2 KB less, gzip) and the last whole-program pass.
+# The page's game: skyhook.js and skyhook.wasm, loaded by web/index.html. The browser backend runs the
+# frame loop a step at a time from animation frames (Platform::runLoop), so nothing waits in place and
+# no ASYNCIFY is needed: with it (the loop's chain from main down to its two waits instrumented) the
+# first frame came 12 to 21 ms later, mostly the browser compiling the instrumented main, which held the
+# whole loop. Linked at -Os: the script (about 2 KB less, gzip) and the last whole-program pass.
 # emmalloc rather than dlmalloc: the game allocates little, and its smaller code is less for the browser to
 # compile at the first call, before the first frame (7.7 KB less WebAssembly).
 add_executable(skyhook ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/web/web_platform.cpp)
 target_link_libraries(skyhook PRIVATE skyhook_core)
-set(SKYHOOK_WAITERS "'main','runGame(Game&)','runFrame(Game&)','(anonymous namespace)::holdPause(Game&)',\
-'platform::WebPlatform::waitTimer()','platform::WebPlatform::waitForEvents()'")
-target_link_options(skyhook PRIVATE "--extern-pre-js=${CMAKE_SOURCE_DIR}/web/compile_hint.js" -sENVIRONMENT=web -sASYNCIFY "-sASYNCIFY_ONLY=[${SKYHOOK_WAITERS}]"
+target_link_options(skyhook PRIVATE "--extern-pre-js=${CMAKE_SOURCE_DIR}/web/compile_hint.js" -sENVIRONMENT=web
                     -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0 -Os -sMALLOC=emmalloc
                     -sEXPORTED_RUNTIME_METHODS=callMain -sINCOMING_MODULE_JS_API=print,printErr,onRuntimeInitialized,instantiateWasm)
 set_target_properties(skyhook PROPERTIES SUFFIX ".js" LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/compile_hint.js)

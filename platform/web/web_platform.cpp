@@ -183,9 +183,12 @@ EM_JS(void, webLog, (const char* text, int length), {
     if (new URLSearchParams(location.search).has('log')) console.log(UTF8ToString(text, length));
 });
 
-// The next animation frame's time, with the browser free to do everything else until then.
-EM_ASYNC_JS(double, webNextFrame, (), {
-    return await new Promise((resolve) => requestAnimationFrame(resolve));
+// Calls the backend at every animation frame, with the frame's time, for as long as it answers true.
+EM_JS(void, webRunFrames, (void* backend), {
+    const frame = (time) => {
+        if (_webLoopFrame(backend, time)) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
 });
 
 namespace platform {
@@ -350,8 +353,8 @@ int WebPlatform::mouseY() { return webGamePixel(aimPoint().y, 0); }
 
 void WebPlatform::showPointer(bool visible) { webShowPointer(visible ? 1 : 0); }
 
-// Events only arrive while the game is waiting, so the pause looks again at each animation frame.
-void WebPlatform::waitForEvents() { webNextFrame(); }
+// Events only arrive while the browser has its thread: the game must be run through runLoop.
+void WebPlatform::waitForEvents() { throw Fatal("The browser cannot wait for events in place: run the game through runLoop"); }
 
 // --- Time ----------------------------------------------------------------------------------
 
@@ -359,10 +362,24 @@ std::uint32_t WebPlatform::milliseconds() { return wallClockMilliseconds(); }
 
 void WebPlatform::startTimer(int ticksPerSecond) { pacer_.start(emscripten_get_now(), ticksPerSecond); }
 
-// Always at least one animation frame: even a pass that comes late gives the page its turn.
-void WebPlatform::waitTimer() {
-    while (!pacer_.frame(webNextFrame())) {
+void WebPlatform::waitTimer() { throw Fatal("The browser cannot wait for a tick in place: run the game through runLoop"); }
+
+// The first step runs at once; each next one in an animation frame. Always at least one animation frame
+// between passes, so even a pass that comes late gives the page its turn; the pause looks again at each.
+void WebPlatform::runLoop(std::function<LoopWait()> step) {
+    loop_ = std::move(step);
+    waiting_ = loop_();
+    if (waiting_ == LoopWait::Ended) {
+        loop_ = nullptr;
+        return;
     }
+    webRunFrames(this);
+}
+
+bool WebPlatform::loopFrame(double time) {
+    if (waiting_ == LoopWait::Tick && !pacer_.frame(time)) return true;
+    waiting_ = loop_();
+    return waiting_ != LoopWait::Ended;
 }
 
 // --- Diagnostics ---------------------------------------------------------------------------
@@ -379,6 +396,15 @@ EMSCRIPTEN_KEEPALIVE void webPointerPressed(void* backend, double clientX, doubl
 
 EMSCRIPTEN_KEEPALIVE void webPointerMoved(void* backend, double clientX, double clientY) {
     static_cast<WebPlatform*>(backend)->pointerMoved(clientX, clientY);
+}
+
+// An animation frame for the running game: 0 once it has ended, and then the game, with this backend, is
+// let go, after their last use.
+EMSCRIPTEN_KEEPALIVE int webLoopFrame(void* backend, double time) {
+    auto* platform = static_cast<WebPlatform*>(backend);
+    if (platform->loopFrame(time)) return 1;
+    const std::function<LoopWait()> ended = platform->takeLoop();
+    return 0;
 }
 
 // A touch button: one press and release of the key, as the keyboard gives it.

@@ -16,9 +16,10 @@
 namespace platform {
 
 // Works against the page that web/index.html lays out: a 240 x 320 canvas with the id "screen", which
-// the page scales by whole pixels. The game's blocking frame loop runs as it is: each wait for the next
-// tick, and the pause's wait for a key, hands the browser back its thread until an animation frame
-// comes (ASYNCIFY), so no pass ever blocks the page.
+// the page scales by whole pixels. The game runs a step at a time (runLoop): the browser has its thread
+// back after each step and calls the next from an animation frame, the first one due for a tick, or
+// the very next one for the pause's wait for events. Nothing here ever waits in place (waitTimer and
+// waitForEvents refuse to).
 // - Only the game's own keys (Tab, Space, Escape, M, S, without Ctrl, Alt or Meta) are kept from the
 //   browser, and only while the canvas has the focus; every other key does what the browser does.
 // - Mouse, finger and pen come through one pointer path. Each press on the picture is one click at its
@@ -46,7 +47,13 @@ public:
     std::uint32_t milliseconds() override;
     void startTimer(int ticksPerSecond) override;
     void waitTimer() override;
+    void runLoop(std::function<LoopWait()> step) override;
     void log(std::string_view line) override;
+
+    // Called from the page's animation frames while a game runs: false once it has ended.
+    bool loopFrame(double time);
+    // The ended game's step, and with it everything it owns (this backend too), for the caller to let go.
+    std::function<LoopWait()> takeLoop() { return std::move(loop_); }
 
     // Called from the page's event handlers.
     void keyChanged(int code, bool down, bool repeat);
@@ -84,6 +91,8 @@ private:
     // game keeps every sound it loads for as long as it runs.
     std::vector<std::pair<Sound*, Wave>> waitingSounds_;
     FramePacer pacer_;
+    std::function<LoopWait()> loop_;  // the running game's step
+    LoopWait waiting_ = LoopWait::Ended;  // what the last step waits for
     bool listening_ = false;
 };
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tests/game_fixture.h"
@@ -199,6 +200,77 @@ TEST(FrameLoop, EscapeIsTestedBeforeTheFirstPass) {
     p.setKeyHeld(platform::KeyEscape, true);
     runGame(game);
     EXPECT_EQ(p.presents(), 0u);
+}
+
+// A headless backend whose host drives the game, as the browser's does: runLoop keeps the step and
+// returns at once, and each frame() is one of the host's frames.
+class HostDrivenPlatform : public platform::HeadlessPlatform {
+public:
+    explicit HostDrivenPlatform(bool& gone) : gone_(gone) {}
+    ~HostDrivenPlatform() override { gone_ = true; }
+
+    void runLoop(std::function<platform::LoopWait()> step) override { step_ = std::move(step); }
+    bool running() const { return static_cast<bool>(step_); }
+
+    // Runs the next step; once the game has ended, lets the step go, and with it all it owns (this too).
+    platform::LoopWait frame() {
+        const platform::LoopWait wait = step_();
+        if (wait == platform::LoopWait::Ended) std::function<platform::LoopWait()>(std::move(step_));
+        return wait;
+    }
+
+private:
+    bool& gone_;
+    std::function<platform::LoopWait()> step_;
+};
+
+TEST(FrameLoop, AGameItsHostDrivesStepByStepShowsTheFramesOfTheLoopThatWaitsAndIsLetGoAtItsEnd) {
+    // The loop that waits in place: four passes, a Tab pause held through two waits, two more passes.
+    TestGame waiting;
+    std::vector<std::uint64_t> expected;
+    const auto frame = [](const platform::HeadlessPlatform& p) { return p.canvas().hash(); };
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1) waiting.platform.click();  // the second pass starts a run
+        waiting.pass();
+        expected.push_back(frame(waiting.platform));
+    }
+    waiting.platform.pressKey(platform::KeyTab);
+    waiting.platform.queueWhileWaiting([](platform::HeadlessPlatform&) {});
+    waiting.platform.queueWhileWaiting([](platform::HeadlessPlatform& p) { p.pressKey(platform::KeyTab); });
+    for (int i = 0; i < 3; ++i) {
+        waiting.pass();
+        expected.push_back(frame(waiting.platform));
+    }
+    ASSERT_EQ(waiting.platform.presents(), 8u);  // seven passes and the boss picture
+
+    bool gone = false;
+    auto owned = std::make_unique<HostDrivenPlatform>(gone);
+    HostDrivenPlatform& host = *owned;
+    host.setClockMs(4242.0);
+    playGame(std::move(owned));
+    // playGame has returned; the step keeps the game and its platform.
+    ASSERT_FALSE(gone);
+    ASSERT_TRUE(host.running());
+    std::vector<std::uint64_t> shown;
+    const auto pass = [&] {
+        ASSERT_EQ(host.frame(), platform::LoopWait::Tick);  // drawn (the one before it presented first)
+        shown.push_back(frame(host));
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1) host.click();
+        pass();
+    }
+    host.pressKey(platform::KeyTab);
+    ASSERT_EQ(host.frame(), platform::LoopWait::Events);  // the pass before presented, the boss picture up
+    // Escape held in the pause is not looked at until the pause is over and its pass is shown.
+    host.setKeyHeld(platform::KeyEscape, true);
+    ASSERT_EQ(host.frame(), platform::LoopWait::Events);
+    host.pressKey(platform::KeyTab);
+    pass();
+    EXPECT_EQ(host.presents(), 5u);  // four passes and the boss picture; the fifth waits for its tick
+    EXPECT_EQ(host.frame(), platform::LoopWait::Ended);  // shows it, then ends: Escape is still held
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(shown, std::vector<std::uint64_t>(expected.begin(), expected.begin() + 5));
 }
 
 TEST(FrameLoop, PointerSwitchTogglesOncePerPass) {
