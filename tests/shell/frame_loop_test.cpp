@@ -1,4 +1,4 @@
-// frame_loop_test.cpp -- the launch frames, the Tab pause, the switches, Escape, the cloud layers, the tables.
+// frame_loop_test.cpp -- the launch frames, the Tab pause, the switches, Escape, the loop driven a step at a time, the cloud layers, the tables.
 #include <cmath>
 #include <cstdint>
 #include <functional>
