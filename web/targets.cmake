@@ -70,7 +70,7 @@ target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 # The page's game: skyhook.js and skyhook.wasm, loaded by web/index.html. The browser backend runs the
 # frame loop a step at a time from animation frames (Platform::runLoop), so nothing waits in place and
 # no ASYNCIFY is needed: with it (the loop's chain from main down to its two waits instrumented) the
-# first frame came 12 to 21 ms later, mostly the browser compiling the instrumented main, which held the
+# first frame came 11 to 21 ms later, mostly the browser compiling the instrumented main, which held the
 # whole loop. Linked at -Os: the script (about 2 KB less, gzip) and the last whole-program pass.
 # emmalloc rather than dlmalloc: the game allocates little, and its smaller code is less for the browser to
 # compile at the first call, before the first frame (7.7 KB less WebAssembly).
