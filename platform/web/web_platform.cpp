@@ -23,7 +23,7 @@ EM_JS(void, webOpen, (), {
     const page = Module.skyhook || (Module.skyhook = { clips: [], channels: [], audio: null, shownFirst: false });
     page.clips = [];  // a new game (the page's "play again") loads its sounds afresh
     page.canvas = canvas;
-    page.draw = canvas.getContext('2d', { alpha: false });
+    page.draw = canvas.getContext('2d');  // the page's own context (index.html says why not an opaque one)
     if (!page.unlock) {
         // A sound is heard as the answer to what the player did only this soon after it was asked for.
         page.dueWithinMs = 150;

@@ -185,8 +185,7 @@ async function title(s, { replay, font }) {
 
 // The words show once the first frame is on the canvas, in the browser's next task: a second is ample.
 const WORDS_WITHIN_MS = 1000;
-// Tall enough that the page lays its words out after the first frame, and narrow enough that they take
-// two lines (the layout had to allow for them without knowing how many).
+// Narrow enough that the keys' line takes four lines of words, all laid out after the first frame.
 const WORDS_LATER = [480, 560];
 
 async function pageParts(s) {
