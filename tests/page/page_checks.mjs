@@ -14,7 +14,8 @@
 //                  focus nor scroll; the browser's own (F5, F12, arrows, Page Down) pass on to it
 //   sound-switch   after S no sound starts (a shot, a new run); after S again they are heard again
 //   scaled         at 2x and 3x of larger viewports the picture sits on whole pixels, centred on black,
-//                  each game pixel a flat block, and the pointer over a game pixel aims true
+//                  each game pixel a flat block, and the pointer over a game pixel aims true; the
+//                  controls line fits under it, whole, even where the window leaves it just its room
 //   frame-rate     during a run the page puts 59 to 61 frames a second on the canvas
 //   escape-ends    Escape held ends the game, the page says so and offers to start again, which starts a new game
 //   phone-...      the page on a phone, in Chromium's device emulation alone: see phone_checks.mjs
@@ -421,13 +422,39 @@ export async function silentThenHeard(s, aim, lengths, flip) {
 
 // --- scaled ------------------------------------------------------------------------------------------
 
-// Viewports and the whole scale each must show: exact fits would leave no room for the controls line.
+// Viewports and the whole scale each must show. The picture's own size exactly would leave no room for
+// the controls line; three leave it just its room, of four, two and one line of words by the width: a
+// line's height allowed for a pixel short would lay the words over the picture, a pixel long would cost
+// the picture a size.
 const VIEWPORTS = [
     [600, 800, 2], // twice, with bars at the sides
     [800, 1100, 3], // three times
     [1000, 1200, 3], // three times with wide bars (four would not fit the height)
+    [600, 640 + 88, 2], // twice, with four lines of words under it
+    [800, 960 + 48, 3], // three times, two lines
+    [1300, 960 + 28, 3], // three times, one line
     [ONE_TIMES[0], ONE_TIMES[1], 1], // and back to 1:1
 ];
+
+// The controls line under the picture and inside the window, none of its words cut short.
+async function controlsFit(s, width, height) {
+    const line = await s.evaluate(() => {
+        const screen = document.getElementById('screen').getBoundingClientRect();
+        const controls = document.getElementById('controls');
+        const box = controls.getBoundingClientRect();
+        const cut = [...controls.querySelectorAll('.by-keys, .by-keys *')]
+            .filter((part) => getComputedStyle(part).display === 'block' && part.scrollWidth > part.clientWidth)
+            .map((part) => part.textContent);
+        return { top: box.top, bottom: box.bottom, pictureBottom: screen.bottom, innerHeight, cut, words: controls.innerText };
+    });
+    // Within half a pixel: engines place a line at the bottom edge with a rounding error.
+    if (line.top < line.pictureBottom - 0.5 || line.bottom > line.innerHeight + 0.5) {
+        throw new CheckFailed(`in a ${width} x ${height} viewport the controls line spans y ${line.top} to ${line.bottom}, ` +
+                              `not between the picture's bottom at ${line.pictureBottom} and the window's at ${line.innerHeight}`);
+    }
+    if (line.cut.length) throw new CheckFailed(`in a ${width} x ${height} viewport the controls line cuts short ${JSON.stringify(line.cut)}`);
+    return line.words.trim().split('\n').length;
+}
 
 async function scaled(s) {
     for (const [width, height, scale] of VIEWPORTS) {
@@ -457,8 +484,9 @@ async function scaled(s) {
                     new NotYet(`red at ${JSON.stringify(red.slice(0, 3))}..., not just in ${markerBox(aim)}`);
             });
         }
+        const lines = await controlsFit(s, width, height);
         const box = await s.canvasBox();
-        console.log(`${width} x ${height}: scaled ${scale} times at (${box.left}, ${box.top}), aims true`);
+        console.log(`${width} x ${height}: scaled ${scale} times at (${box.left}, ${box.top}), aims true, ${lines} line${lines === 1 ? '' : 's'} of words under it`);
     }
 }
 
