@@ -13,5 +13,5 @@ if(SKYHOOK_LINTIAN AND SKYHOOK_DESKTOP_VALIDATE AND SKYHOOK_APPSTREAMCLI AND SKY
     set_tests_properties(package.${check} PROPERTIES FIXTURES_REQUIRED skyhook_package LABELS package TIMEOUT 600)
   endforeach()
 else()
-  message(WARNING "Package checks left out: they need lintian, desktop-file-validate, appstreamcli and dpkg-shlibdeps")
+  skyhook_checks_left_out("Package checks left out: they need lintian, desktop-file-validate, appstreamcli and dpkg-shlibdeps")
 endif()

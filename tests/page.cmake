@@ -17,7 +17,7 @@ set(SKYHOOK_PHONE_SCENARIOS phone-taps phone-buttons phone-gestures phone-pixels
 # Each engine, when installed, with the settings its tab reads: page_engine(NAME FOUND ENVIRONMENT...).
 function(page_engine engine found)
   if(NOT SKYHOOK_NODE OR NOT found)
-    message(WARNING "Page checks in ${engine} left out: they need node and the browser (./check installs both)")
+    skyhook_checks_left_out("Page checks in ${engine} left out: they need node and the browser (./check installs both)")
     return()
   endif()
   set(scenarios ${SKYHOOK_PAGE_SCENARIOS})

@@ -29,5 +29,5 @@ if(SKYHOOK_PYTHON3 AND SKYHOOK_XVFB AND SKYHOOK_XDOTOOL AND SKYHOOK_XWD AND SKYH
     set_tests_properties(window.${scenario} PROPERTIES TIMEOUT 300 LABELS window)
   endforeach()
 else()
-  message(WARNING "Window checks left out: they need /usr/bin/python3, Xvfb, xdotool, xwd and ImageMagick's convert")
+  skyhook_checks_left_out("Window checks left out: they need /usr/bin/python3, Xvfb, xdotool, xwd and ImageMagick's convert")
 endif()

@@ -9,7 +9,7 @@ find_program(SKYHOOK_WINE wine)
 find_program(SKYHOOK_BASH bash REQUIRED)
 find_program(SKYHOOK_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT SKYHOOK_WINE OR NOT SKYHOOK_PYTHON3)
-  message(WARNING "Windows checks left out: they need wine and /usr/bin/python3 (./check installs them)")
+  skyhook_checks_left_out("Windows checks left out: they need wine and /usr/bin/python3 (./check installs them)")
   return()
 endif()
 set(SKYHOOK_WINE_ENV WINEPREFIX=${SKYHOOK_WINDOWS_BUILD}/wine WINEDEBUG=-all
