@@ -6,12 +6,11 @@
 // Anything but AssetError escaping, a broken picture or a sanitizer report is a crash.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "fuzz/promises.h"
 #include "platform/canvas.h"
 #include "platform/picture.h"
 
@@ -20,11 +19,7 @@ namespace {
 constexpr std::string_view Name = "graphics/fuzz.png";
 constexpr std::size_t SettingsSize = 16;
 
-void require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "picture loader broke its promise: %s\n", what);
-    std::abort();
-}
+constexpr fuzz::Promises require{"picture loader"};
 
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 

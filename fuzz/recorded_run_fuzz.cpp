@@ -1,21 +1,16 @@
 // recorded_run_fuzz.cpp -- libFuzzer target for the recorded-run reader: any text reads to a run the writer gives back byte for byte, or to a clean fault.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include "fuzz/promises.h"
 #include "platform/recorded_run.h"
 
 namespace {
 
-void require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "recorded-run reader broke its promise: %s\n", what);
-    std::abort();
-}
+constexpr fuzz::Promises require{"recorded-run reader"};
 
 std::size_t lineCount(std::string_view text) {
     std::size_t lines = 1;

@@ -1,11 +1,10 @@
 // sound_fuzz.cpp -- libFuzzer target for the sound loader: any bytes registered as an embedded file load as a Sound or fail with a clean AssetError.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/promises.h"
 #include "platform/headless_platform.h"
 
 namespace {
@@ -13,11 +12,7 @@ namespace {
 constexpr std::string_view Name = "sounds/fuzz.wav";
 constexpr std::string_view Address = "incbin::sounds/fuzz.wav";
 
-void require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "sound loader broke its promise: %s\n", what);
-    std::abort();
-}
+constexpr fuzz::Promises require{"sound loader"};
 
 }  // namespace
 

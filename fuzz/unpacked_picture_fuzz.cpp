@@ -4,12 +4,11 @@
 // escaping, a broken promise or a sanitizer report is a crash.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "fuzz/promises.h"
 #include "platform/picture.h"
 #include "platform/unpacked_picture.h"
 
@@ -17,11 +16,7 @@ namespace {
 
 constexpr std::string_view Name = "graphics/fuzz.png";
 
-void require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "unpacked-picture reader broke its promise: %s\n", what);
-    std::abort();
-}
+constexpr fuzz::Promises require{"unpacked-picture reader"};
 
 }  // namespace
 
