@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "play/hook.h"
 #include "play/tower.h"
 #include "scoring/rating_labels.h"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "bench/present_log.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "shell/frame_loop.h"
 #include "world/game.h"
 

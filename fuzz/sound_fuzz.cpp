@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/promises.h"
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 

@@ -14,9 +14,9 @@ set(SKYHOOK_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize
     -fno-omit-frame-pointer -g)
 
 # The platform code the loaders live in, built apart from the game with the fuzzing instrumentation.
-# The SDL window backend stays out: nothing here opens a window.
-file(GLOB SKYHOOK_FUZZ_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(REMOVE_ITEM SKYHOOK_FUZZ_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/sdl_platform.cpp)
+# The shared pieces and the headless backend; the window backends stay out: nothing here opens a window.
+file(GLOB SKYHOOK_FUZZ_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp
+     ${CMAKE_SOURCE_DIR}/platform/headless/*.cpp)
 add_library(skyhook_fuzz_platform STATIC EXCLUDE_FROM_ALL ${SKYHOOK_FUZZ_PLATFORM_SOURCES})
 target_include_directories(skyhook_fuzz_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(skyhook_fuzz_platform PRIVATE ${SKYHOOK_FUZZ_FLAGS})

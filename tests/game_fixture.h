@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/font.h"
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "play/climber.h"
 #include "play/hook.h"
 #include "play/tower.h"

@@ -3,7 +3,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/byte_array.cmake)
 byte_array_of(${ICON} bytes size)
 write_if_changed(${OUTPUT} "// Generated at build time from the window icon under graphics/icons/: do not edit.
-#include \"platform/window_icon.h\"
+#include \"platform/sdl/window_icon.h\"
 
 namespace platform {
 const unsigned char windowIconPng[] = {

@@ -60,11 +60,11 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/tools/byte_array.cmake
   COMMENT "Embedding the unpacked pictures and the sounds")
 
-# The same game code as the desktop's, every platform file but the SDL backend and the PNG reader and
-# writer; the unpacked pictures' reader in their place.
-list(REMOVE_ITEM SKYHOOK_SOURCES ${SKYHOOK_SDL_SOURCES} ${SKYHOOK_PNG_SOURCES})
+# The same game code as the desktop's, every shared platform file but the PNG reader and writer; the
+# unpacked pictures' reader and the page's pacing rule from the web backend's home in their place.
+list(REMOVE_ITEM SKYHOOK_SOURCES ${SKYHOOK_PNG_SOURCES})
 add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${CMAKE_SOURCE_DIR}/platform/web/unpacked_pictures.cpp
-            ${SKYHOOK_WEB_EMBEDDED})
+            ${SKYHOOK_WEB_PACER_SOURCES} ${SKYHOOK_WEB_EMBEDDED})
 target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The page's game: skyhook.js and skyhook.wasm, loaded by web/index.html. The browser backend runs the

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/frame_pacer.h"
+#include "platform/web/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/wave.h"
 

@@ -14,7 +14,8 @@ find_package(PNG REQUIRED)
 add_link_options(-static -static-libgcc -static-libstdc++ -s)
 
 # The same game code as the desktop's, SDL backend and window icon included.
-add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${SKYHOOK_EMBEDDED} ${SKYHOOK_WINDOW_ICON_BYTES})
+add_library(skyhook_core STATIC ${SKYHOOK_SOURCES} ${SKYHOOK_SDL_SOURCES} ${SKYHOOK_EMBEDDED}
+            ${SKYHOOK_WINDOW_ICON_BYTES})
 target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(skyhook_core PUBLIC SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static PNG::PNG ZLIB::ZLIB)
 
@@ -52,7 +53,7 @@ if(SKYHOOK_TESTS)
   find_package(GTest CONFIG REQUIRED)
   include(GoogleTest)
   file(GLOB_RECURSE SKYHOOK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
-  add_executable(skyhook_tests ${SKYHOOK_TEST_SOURCES})
+  add_executable(skyhook_tests ${SKYHOOK_TEST_SOURCES} ${SKYHOOK_WEB_PACER_SOURCES})
   target_link_libraries(skyhook_tests PRIVATE skyhook_core skyhook_harness GTest::gtest GTest::gtest_main)
   target_compile_definitions(skyhook_tests PRIVATE
     SKYHOOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SKYHOOK_BINARY="$<TARGET_FILE:skyhook>")

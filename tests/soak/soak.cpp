@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "play/climber.h"
 #include "play/hook.h"
 #include "play/tower.h"

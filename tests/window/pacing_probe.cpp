@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
 

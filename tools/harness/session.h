@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/recorded_run.h"
 #include "world/game.h"
 

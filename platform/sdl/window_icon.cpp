@@ -1,5 +1,5 @@
 // window_icon.cpp -- decodes the built-in icon and hands it to the window.
-#include "platform/window_icon.h"
+#include "platform/sdl/window_icon.h"
 
 #include <SDL.h>
 

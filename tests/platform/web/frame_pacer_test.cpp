@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/frame_pacer.h"
+#include "platform/web/frame_pacer.h"
 
 namespace {
 

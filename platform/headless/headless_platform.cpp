@@ -1,5 +1,5 @@
 // headless_platform.cpp -- the windowless backend: scripted input, a virtual clock and a mixer stand-in that reuses channels like the real one.
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // sdl_platform.cpp -- the real backend: SDL window and events, SDL_mixer channels, whole-pixel scaling and frame pacing.
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
-#include "platform/window_icon.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/window_platform.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // frame_pacer.cpp -- the frame-by-frame pacing rule: the frame nearest each tick carries the pass.
-#include "platform/frame_pacer.h"
+#include "platform/web/frame_pacer.h"
 
 #include <algorithm>
 
