@@ -18,7 +18,10 @@
 //                  controls line fits under it, whole, even where the window leaves it just its room
 //   frame-rate     during a run the page puts 59 to 61 frames a second on the canvas
 //   escape-ends    Escape held ends the game, the page says so and offers to start again, which starts a new game
+//   layout, full-screen   the picture's factor and the controls line's place in a table of windows, and
+//                  the full-screen control: see layout_checks.mjs
 //   phone-...      the page on a phone, in Chromium's device emulation alone: see phone_checks.mjs
+//   portal         the portal zip in a cross-origin frame, in Chromium alone: see portal_checks.mjs
 // Every check also fails when the page logs an error or a warning, throws, or misses a file.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -28,7 +31,9 @@ import {
     BLUE, Font, Frame, HEIGHT, RED, WHITE, WIDTH, betweenRuns, bossScreen, climberAtRest, hookSighting, lastWordColumn,
     markerBox, markerColour, markerPixels, pointFor,
 } from './picture.mjs';
+import { LAYOUT_SCENARIOS } from './layout_checks.mjs';
 import { PHONE_SCENARIOS } from './phone_checks.mjs';
+import { PORTAL_SCENARIOS } from './portal_checks.mjs';
 import { CheckFailed, NotYet, PageSession, TryAgain, waitFor } from './session.mjs';
 
 // A viewport that holds the picture once, with the controls line under it; wide enough for every
@@ -567,7 +572,9 @@ export const SCENARIOS = {
     scaled,
     'frame-rate': frameRate,
     'escape-ends': escapeEnds,
+    ...LAYOUT_SCENARIOS,
     ...PHONE_SCENARIOS,
+    ...PORTAL_SCENARIOS,
 };
 
 const TRIES = 3;
