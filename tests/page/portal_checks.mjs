@@ -1,12 +1,13 @@
 // portal_checks.mjs -- the page as a game portal serves it: the portal zip unpacked into a folder below a host's root, played in an iframe of a page on another origin.
 //
 //   portal   the zip beside the built site (build-web/skyhook-VERSION-web.zip) holds index.html at its
-//            root; unpacked into games/skyhook-tower/ of a host on 127.0.0.1 and framed, without any
-//            permission, by a portal page on localhost (another site), the game shows its first frame
-//            and a click starts a run; no file is missed, nothing is thrown, nothing logged as an error
-//            or warning, at most one line logged at all; where the browser refuses the service worker
-//            (as a portal's partitioned storage may), the game still plays; and the full-screen control,
-//            which the frame is not allowed, is not shown
+//            root; unpacked into a folder below the root of a host on 127.0.0.1 and framed, without any
+//            permission, by a portal page on localhost (another site), the game shows its first frame,
+//            a click starts a run, and its service worker is kept for the folder; unpacked into another
+//            folder where the browser refuses the service worker (as it may a frame's storage), the
+//            game plays as well; each time no file is missed, nothing is thrown, nothing logged as an
+//            error or warning and at most one line at all, and the full-screen control, which the frame
+//            is not allowed, is not shown
 // In Chromium alone: the frame is driven through puppeteer's frame of the portal page.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
@@ -19,7 +20,9 @@ import { BLUE, pointFor } from './picture.mjs';
 import { serveFolder } from './serve.mjs';
 import { CheckFailed, NotYet, PageSession, waitFor, watchPage } from './session.mjs';
 
+// The folders the zip is unpacked into: in the second, the browser refuses the service worker.
 const FOLDER = 'games/skyhook-tower/';
+const REFUSED = 'games/no-storage/';
 // The portal page's window, and the frame it gives the game, as portals place it: below a header.
 const VIEWPORT = [1000, 760];
 const FRAME = { x: 40, y: 60, width: 800, height: 640 };
@@ -34,24 +37,27 @@ function portalZip(site) {
     return join(folder, zips[0]);
 }
 
-// Before the page's own scripts in the frame: the browser refuses the service worker, as one whose
-// storage is partitioned or blocked for a frame may.
+// Before the page's own scripts in the frame: in the folder REFUSED the browser refuses the service
+// worker, as one whose storage is blocked for a frame may.
 function refuseServiceWorker() {
-    if (!navigator.serviceWorker) return;
+    if (!navigator.serviceWorker || !location.pathname.endsWith('/games/no-storage/')) return;
     navigator.serviceWorker.register = () => {
         window.__skyhookWorkerRefused = true;
         return Promise.reject(new DOMException('Storage is not allowed in this frame', 'SecurityError'));
     };
 }
 
-// A portal's page on http://localhost: a header and the game's frame, with no permission granted.
-function portalHost(gameUrl) {
-    const page = `<!DOCTYPE html><html><head><title>A game portal</title><style>body { margin: 0; background: #345; }
+// A portal's page on http://localhost: a header and the frame of the game at /?game=URL, with no
+// permission granted.
+function portalHost() {
+    const page = (gameUrl) => `<!DOCTYPE html><html><head><title>A game portal</title><link rel="icon" href="data:,"><style>body { margin: 0; background: #345; }
         iframe { position: absolute; left: ${FRAME.x}px; top: ${FRAME.y}px; width: ${FRAME.width}px; height: ${FRAME.height}px;
                  border: 0; }</style></head><body><h1>Games</h1><iframe src="${gameUrl}"></iframe></body></html>`;
     const server = createServer((request, response) => {
-        response.writeHead(request.url === '/' ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end(request.url === '/' ? page : '');
+        const url = new URL(request.url, 'http://localhost');
+        const game = url.pathname === '/' && url.searchParams.get('game');
+        response.writeHead(game ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end(game ? page(game) : '');
     });
     return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
         url: `http://localhost:${server.address().port}/`,
@@ -73,22 +79,24 @@ class FramedTab {
         try {
             const root = mkdtempSync(join(tmpdir(), 'skyhook-portal-'));
             helpers.push(async () => rmSync(root, { recursive: true, force: true }));
-            const games = join(root, FOLDER);
-            mkdirSync(games, { recursive: true });
-            execFileSync('python3', ['-m', 'zipfile', '-e', portalZip(site), games]);
-            if (!existsSync(join(games, 'index.html'))) throw new CheckFailed(`the portal zip has no index.html at its root: ${readdirSync(games)}`);
-            const gameHost = await serveFolder(root, { headScript: `(${watchPage})();(${refuseServiceWorker})();` });
+            for (const folder of [FOLDER, REFUSED]) {
+                const games = join(root, folder);
+                mkdirSync(games, { recursive: true });
+                execFileSync('python3', ['-m', 'zipfile', '-e', portalZip(site), games]);
+                if (!existsSync(join(games, 'index.html'))) throw new CheckFailed(`the portal zip has no index.html at its root: ${readdirSync(games)}`);
+            }
+            // Served as they are: the service worker keeps a file only if its bytes are the build's.
+            const gameHost = await serveFolder(root);
             helpers.push(gameHost.close);
-            const portal = await portalHost(gameHost.url + FOLDER);
+            const portal = await portalHost();
             helpers.push(portal.close);
             const browser = await startChromium();
             helpers.push(browser.close);
             const page = (await browser.browser.pages())[0] || await browser.browser.newPage();
-            const tab = new FramedTab(page, gameHost, closeAll);
+            const tab = new FramedTab(page, gameHost, portal, closeAll);
             await page.setViewport({ width: VIEWPORT[0], height: VIEWPORT[1] });
-            await page.goto(portal.url, { waitUntil: 'load', timeout: LOAD_DEADLINE_MS });
-            tab.frame = page.frames().find((frame) => frame.url().startsWith(gameHost.url));
-            if (!tab.frame) throw new CheckFailed(`no frame of the game in the portal's page: ${page.frames().map((f) => f.url())}`);
+            await page.evaluateOnNewDocument(`(${watchPage})();(${refuseServiceWorker})();`);
+            await tab.visit(FOLDER);
             return tab;
         } catch (error) {
             await closeAll();
@@ -96,10 +104,11 @@ class FramedTab {
         }
     }
 
-    constructor(page, gameHost, closeAll) {
+    constructor(page, gameHost, portal, closeAll) {
         this.engine = 'chromium';
         this.page = page;
         this.gameHost = gameHost;
+        this.portal = portal;
         this.close = closeAll;
         this.heard = [];
         this.logged = [];
@@ -109,6 +118,15 @@ class FramedTab {
         });
         page.on('pageerror', (error) => this.heard.push(`uncaught: ${error.message}`));
         page.on('requestfailed', (request) => this.heard.push(`request failed: ${request.url()}`));
+    }
+
+    // The portal's page framing the game unpacked in folder; what was logged is forgotten.
+    async visit(folder) {
+        const game = this.gameHost.url + folder;
+        await this.page.goto(`${this.portal.url}?game=${encodeURIComponent(game)}`, { waitUntil: 'load', timeout: LOAD_DEADLINE_MS });
+        this.frame = this.page.frames().find((frame) => frame.url() === game);
+        if (!this.frame) throw new CheckFailed(`no frame of ${game} in the portal's page: ${this.page.frames().map((f) => f.url())}`);
+        this.logged = [];
     }
 
     resize() {
@@ -148,28 +166,47 @@ class FramedTab {
     }
 }
 
-async function portal(s) {
+// The framed game: its first frame, a run started by a click, no full-screen control, quiet.
+async function playsFramed(s, folder) {
+    await waitFor(`the game in ${folder} running`, async () => (await s.state()) === 'running' || new NotYet(`state ${await s.state()}`));
     const firstFrame = await s.evaluate(() => performance.getEntriesByName('skyhook-first-frame').length);
-    if (!firstFrame) throw new CheckFailed('the framed game runs without its first-frame mark');
+    if (!firstFrame) throw new CheckFailed(`${folder}: the framed game runs without its first-frame mark`);
     const aim = 40;
     await s.pointAt(...pointFor(aim));
     await s.click();
-    await gameShows(s, 'a run started by a click in the portal\'s frame', (g) => markerIs(g, aim, BLUE));
+    await gameShows(s, `a run started by a click in the portal's frame of ${folder}`, (g) => markerIs(g, aim, BLUE));
     const fullScreen = await s.evaluate(() => {
         const control = document.getElementById('fullscreen');
         return { exists: Boolean(control), shown: Boolean(control) && control.getClientRects().length > 0 };
     });
     if (!fullScreen.exists || fullScreen.shown) {
-        throw new CheckFailed(`in a frame not allowed full screen, the full-screen control ${fullScreen.exists ? 'shows' : 'is missing'}`);
+        throw new CheckFailed(`${folder}: in a frame not allowed full screen, the full-screen control ${fullScreen.exists ? 'shows' : 'is missing'}`);
     }
+}
+
+function quiet(s, folder) {
+    const { logged } = s.tab;
+    if (logged.length > 1) throw new CheckFailed(`${folder}: the framed game logged ${logged.length} lines:\n  ${logged.join('\n  ')}`);
+    return s.checkQuiet();
+}
+
+async function portal(s) {
+    await playsFramed(s, FOLDER);
+    const scope = await waitFor('the service worker kept for the folder', () => s.evaluate(() =>
+        Promise.race([navigator.serviceWorker.ready.then((registration) => registration.scope), new Promise((done) => setTimeout(done, 1000))])));
+    if (!scope.endsWith(`/${FOLDER}`)) throw new CheckFailed(`the service worker's scope is ${scope}`);
+    await quiet(s, FOLDER);
+    console.log(`${FOLDER} in a cross-origin frame: first frame, a run started by a click, the service worker kept for ${scope}; ` +
+                `logged: ${JSON.stringify(s.tab.logged)}`);
+
+    await s.tab.visit(REFUSED);
+    await playsFramed(s, REFUSED);
     // The service worker's refusal, at most, is logged, once it has been asked for and refused.
     await waitFor('the service worker to be asked for', async () =>
         (await s.evaluate(() => window.__skyhookWorkerRefused)) || new NotYet('not asked yet'));
     await sleep(500);
-    const { logged } = s.tab;
-    if (logged.length > 1) throw new CheckFailed(`the framed game logged ${logged.length} lines:\n  ${logged.join('\n  ')}`);
-    console.log(`in a cross-origin frame, from ${FOLDER}: first frame, a run started by a click; ` +
-                `logged: ${JSON.stringify(logged)}`);
+    await quiet(s, REFUSED);
+    console.log(`${REFUSED}, the service worker refused: first frame, a run started by a click; logged: ${JSON.stringify(s.tab.logged)}`);
 }
 
 export const PORTAL_SCENARIOS = {
