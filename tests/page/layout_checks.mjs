@@ -174,13 +174,14 @@ async function helpShowsControls(s, row, boxes) {
 // --- full-screen ---------------------------------------------------------------------------------------
 
 // A window of 1366 x 657 CSS pixels (headless Chromium's frame takes 87 of the height) on a 1920 x 1080
-// screen: k = 2 in the window (657 / 320 = 2.05), 3 on the screen (1080 / 320 = 3.38, 600 pixels beside).
+// screen: k = 2 in the window (657 / 320 = 2.05, the controls line beside the picture), 3 on the screen
+// (1080 / 320 = 3.38, 120 pixels under the picture for the line's one row).
 const SCREEN_FLAGS = ['--window-size=1366,744', '--screen-info={1920x1080}'];
-const IN_WINDOW = { width: 1366, height: 657, factor: 2 };
-const ON_SCREEN = { width: 1920, height: 1080, factor: 3 };
+const IN_WINDOW = { width: 1366, height: 657, factor: 2, controls: 'beside' };
+const ON_SCREEN = { width: 1920, height: 1080, factor: 3, controls: 'under' };
 
 async function fullScreenIs(s, what, wanted, before) {
-    const boxes = await laidOut(s, what, wanted.factor, 'beside');
+    const boxes = await laidOut(s, what, wanted.factor, wanted.controls);
     const full = await s.evaluate(() => Boolean(document.fullscreenElement));
     if (boxes.window.width !== wanted.width || boxes.window.height !== wanted.height || full !== (wanted === ON_SCREEN)) {
         throw new CheckFailed(`${what}: the page is ${boxes.window.width} x ${boxes.window.height}, ${full ? '' : 'not '}in full screen`);
@@ -199,8 +200,8 @@ async function fullScreen(s) {
         throw new Error(`Chromium's window is ${first.window.width} x ${first.window.height}, not ${IN_WINDOW.width} x ${IN_WINDOW.height}`);
     }
     const before = await fullScreenIs(s, 'in the window', IN_WINDOW);
-    const wait = await s.evaluate(() => Boolean(document.getElementById('fullscreen').getClientRects().length));
-    if (!wait) throw new CheckFailed('the full-screen control is not shown');
+    const offered = await s.evaluate(() => Boolean(document.getElementById('fullscreen').getClientRects().length));
+    if (!offered) throw new CheckFailed('the full-screen control is not shown');
     await s.clickElement('fullscreen');
     await fullScreenIs(s, 'the button pressed', ON_SCREEN);
     await s.clickElement('fullscreen');
