@@ -16,9 +16,9 @@ import { CheckFailed, NotYet, PageSession, waitFor, watchPage } from './session.
 
 // The windows, in CSS pixels, at a device pixel ratio, with a mouse and keys or a touch screen; the factor
 // k each allows, worked out by hand; and where the controls line goes. With keys, the line takes one row
-// from 1360 CSS pixels of width, rows of two phrases from 720, one phrase a row below (and rows of two
-// shorter phrases where even that is too tall); 20 pixels a row and 8 of padding. Beside the picture it
-// takes one phrase a row, 390 pixels wide, 16 from the picture. On touch screens the buttons (Pause 137 x
+// from 1400 CSS pixels of width, rows of two phrases from 720, one phrase a row below (and rows of two
+// shorter phrases, from 470, where even that is too tall); 20 pixels a row and 8 of padding. Beside the
+// picture it takes one phrase a row, 390 pixels wide (300 in shorter phrases), 16 from the picture. On touch screens the buttons (Pause 137 x
 // 56, Sound 142 x 56, 12 apart and 12 from the picture) go under the picture or beside it, whichever
 // leaves the larger factor, beside when equal in landscape; the touch words under all that or not at all.
 //   k = floor(min(width x ratio / 240, height x ratio / 320)), the buttons' room taken off first.
@@ -58,8 +58,14 @@ const WINDOWS = [
     // Extremes.
     // 650 / 320 = 2.03: 2; 10 pixels under, 960 beside.
     { name: '2400 x 650, wide', width: 2400, height: 650, ratio: 1, factor: 2, controls: 'beside' },
-    // min(700 / 240, 700 / 320) = 2.19: 2; 60 pixels under (68 needed), 110 beside: the help control.
-    { name: '700 x 700', width: 700, height: 700, ratio: 1, factor: 2, controls: 'help' },
+    // min(700 / 240, 700 / 320) = 2.19: 2; 60 pixels under (68 needed), 110 beside: the help control,
+    // which shows the shorter phrases in smaller type under the picture (46).
+    { name: '700 x 700', width: 700, height: 700, ratio: 1, factor: 2, controls: 'help', asked: 'under' },
+    // 980 / 320 = 3.06: 3; 20 pixels under, 320 beside: the shorter phrases one a row (300 wide) beside it.
+    { name: '1360 x 980', width: 1360, height: 980, ratio: 1, factor: 3, controls: 'beside' },
+    // 988 / 320 = 3.09: 3; 28 pixels under (one row needs 1400 of width), 290 beside: the help control,
+    // which shows the shorter phrases in smaller type beside the picture (240 wide).
+    { name: '1300 x 988', width: 1300, height: 988, ratio: 1, factor: 3, controls: 'help', asked: 'beside' },
     // 560 / 240 = 2.33, 1000 / 320 = 3.13: 2; 360 pixels under.
     { name: '560 x 1000, narrow', width: 560, height: 1000, ratio: 1, factor: 2, controls: 'under' },
     // 240 x 320 exactly: 1, and no black at all.
@@ -163,7 +169,7 @@ async function helpShowsControls(s, row, boxes) {
         throw new CheckFailed(`${row.name}: the help control ${JSON.stringify(boxes.help)} is not on the black of the window`);
     }
     await s.clickElement('help');
-    const open = await laidOut(s, `${row.name}, help asked for`, row.factor, 'under');
+    const open = await laidOut(s, `${row.name}, help asked for`, row.factor, row.asked);
     if (!/Esc/.test(open.words)) throw new CheckFailed(`${row.name}: the help shows ${JSON.stringify(open.words)}`);
     const focus = await s.focus();
     if (focus !== 'screen') throw new CheckFailed(`${row.name}: the help control took the focus from the game to ${JSON.stringify(focus)}`);

@@ -123,10 +123,10 @@ class FramedTab {
     // The portal's page framing the game unpacked in folder; what was logged is forgotten.
     async visit(folder) {
         const game = this.gameHost.url + folder;
+        this.logged = [];
         await this.page.goto(`${this.portal.url}?game=${encodeURIComponent(game)}`, { waitUntil: 'load', timeout: LOAD_DEADLINE_MS });
         this.frame = this.page.frames().find((frame) => frame.url() === game);
         if (!this.frame) throw new CheckFailed(`no frame of ${game} in the portal's page: ${this.page.frames().map((f) => f.url())}`);
-        this.logged = [];
     }
 
     resize() {
