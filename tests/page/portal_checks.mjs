@@ -19,13 +19,15 @@ import { startChromium } from './launch.mjs';
 import { BLUE, pointFor } from './picture.mjs';
 import { serveFolder } from './serve.mjs';
 import { CheckFailed, NotYet, PageSession, waitFor, watchPage } from './session.mjs';
+import { listenToConsole } from './webkit_tab.mjs';
 
 // The folders the zip is unpacked into: in the second, the browser refuses the service worker.
 const FOLDER = 'games/skyhook-tower/';
 const REFUSED = 'games/no-storage/';
-// The portal page's window, and the frame it gives the game, as portals place it: below a header.
-const VIEWPORT = [1000, 760];
-const FRAME = { x: 40, y: 60, width: 800, height: 640 };
+// The portal page's window, and the frame it gives the game, as portals place it: below a header. The
+// frame shows the picture twice over and the controls line under it.
+const VIEWPORT = [1040, 800];
+const FRAME = { x: 40, y: 60, width: 960, height: 720 };
 const LOAD_DEADLINE_MS = 60000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -95,7 +97,8 @@ class FramedTab {
             const page = (await browser.browser.pages())[0] || await browser.browser.newPage();
             const tab = new FramedTab(page, gameHost, portal, closeAll);
             await page.setViewport({ width: VIEWPORT[0], height: VIEWPORT[1] });
-            await page.evaluateOnNewDocument(`(${watchPage})();(${refuseServiceWorker})();`);
+            // In the frame too: what it throws, even where the browser does not tell puppeteer.
+            await page.evaluateOnNewDocument(`(${listenToConsole})();(${watchPage})();(${refuseServiceWorker})();`);
             await tab.visit(FOLDER);
             return tab;
         } catch (error) {
@@ -162,7 +165,8 @@ class FramedTab {
     }
 
     async complaints() {
-        return [...this.heard, ...this.gameHost.failures];
+        const frame = await this.frame.evaluate(() => window.__skyhookComplaints);
+        return [...new Set([...this.heard, ...frame])].concat(this.gameHost.failures);
     }
 }
 
@@ -177,11 +181,16 @@ async function playsFramed(s, folder) {
     await gameShows(s, `a run started by a click in the portal's frame of ${folder}`, (g) => markerIs(g, aim, BLUE));
     const fullScreen = await s.evaluate(() => {
         const control = document.getElementById('fullscreen');
-        return { exists: Boolean(control), shown: Boolean(control) && control.getClientRects().length > 0 };
+        const words = document.getElementById('controls').innerText;
+        return { exists: Boolean(control), shown: Boolean(control) && control.getClientRects().length > 0, words };
     });
-    if (!fullScreen.exists || fullScreen.shown) {
-        throw new CheckFailed(`${folder}: in a frame not allowed full screen, the full-screen control ${fullScreen.exists ? 'shows' : 'is missing'}`);
+    if (!fullScreen.exists || fullScreen.shown || !/Esc/.test(fullScreen.words)) {
+        throw new CheckFailed(`${folder}: in a frame not allowed full screen, the full-screen control ` +
+                              `${fullScreen.exists ? (fullScreen.shown ? 'shows' : 'hides, and so do the controls') : 'is missing'}`);
     }
+    await s.key('f');
+    await sleep(500);
+    if (await s.evaluate(() => Boolean(document.fullscreenElement))) throw new CheckFailed(`${folder}: F took a frame not allowed it to full screen`);
 }
 
 function quiet(s, folder) {

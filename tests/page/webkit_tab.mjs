@@ -29,7 +29,7 @@ function miniBrowser() {
 }
 
 // The page's console errors and warnings, and what it throws, kept where the test can read them.
-function listenToConsole() {
+export function listenToConsole() {
     const heard = [];
     window.__skyhookComplaints = heard;
     for (const [level, label] of [['error', 'error'], ['warn', 'warning'], ['assert', 'assert']]) {
