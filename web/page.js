@@ -48,13 +48,14 @@
     const BesideWidth = 390, ShortBesideWidth = 300; // one phrase a row beside the picture
     const AskedWidth = 380, AskedBesideWidth = 240; // the shorter phrases in the help control's smaller type
     const HelpWidth = 90; // the help control's room on each side of the words it shows under the picture
+    const HelpHeight = 20, HelpGap = 8; // the help control, and its gap to the words it shows above it
 
     // Where the keys' line goes, given the black left under the picture and on each side of it: under it
     // in the form the window's width allows, else beside it one phrase a row, else in shorter phrases
     // under it or beside it, else behind the help control (which shows them in smaller type under the
     // picture or beside it), else nowhere. The picture's factor never depends on it.
     function keysLine(roomWidth, pictureHeight, under, side) {
-        const phrases = controls.querySelectorAll('.phrase:not(.by-touch):not([hidden])').length;
+        const phrases = Math.max(1, controls.querySelectorAll('.phrase:not(.by-touch):not([hidden])').length);
         const line = (place, form, columns, width, row = 20, padding = 8) => ({
             place, form, width, columns: Math.min(columns, phrases),
             height: padding + Math.ceil(phrases / Math.min(columns, phrases)) * row });
@@ -69,7 +70,7 @@
             line('under', Short.form, Short.columns, Short.width),
             line('beside', Short.form, 1, ShortBesideWidth),
             { ...line('under', Short.form, Short.columns, AskedWidth + 2 * HelpWidth, 14, 4), help: true },
-            { ...helpBeside, height: helpBeside.height + 28, help: true }, // with the help control under the words
+            { ...helpBeside, height: helpBeside.height + HelpGap + HelpHeight, help: true }, // the help control under the words
         ].find(fits) || { place: 'none', form: '', columns: 1, height: 0 };
     }
 
@@ -145,13 +146,13 @@
             controls.style.top = top + cssHeight - line.height + 'px';
             controls.style.width = line.width + 'px';
             help.style.left = left + cssWidth + LineGap + 'px';
-            help.style.top = top + cssHeight - 20 + 'px';
+            help.style.top = top + cssHeight - HelpHeight + 'px';
         } else if (line.help) {
             controls.style.left = place.roomLeft + HelpWidth + 'px';
             controls.style.top = place.lineTop + 'px';
             controls.style.width = place.roomWidth - 2 * HelpWidth + 'px';
             help.style.left = place.roomLeft + 8 + 'px';
-            help.style.top = place.lineTop + (line.height - 20) / 2 + 'px';
+            help.style.top = place.lineTop + (line.height - HelpHeight) / 2 + 'px';
         } else {
             controls.style.left = place.roomLeft + 'px';
             controls.style.top = place.lineTop + 'px';
