@@ -34,6 +34,8 @@ def start_server(folder):
     env = dict(os.environ, XDG_RUNTIME_DIR=folder, HOME=folder, PULSE_STATE_PATH=folder)
     server = subprocess.Popen(
         ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--disallow-exit",
+         # As a desktop's sound server runs (rtkit grants it): the holes found are then the mixer's own.
+         "--realtime=yes", "--high-priority=yes",
          f"--load=module-null-sink sink_name=nullsink rate={SINK_RATE}",
          f"--load=module-native-protocol-unix auth-anonymous=1 socket={socket}"],
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -44,6 +46,13 @@ def start_server(folder):
             sys.exit("PulseAudio did not start (install pulseaudio)")
         time.sleep(0.05)
     return server, f"unix:{socket}"
+
+
+def realtime():
+    chrt = shutil.which("chrt")
+    if chrt and subprocess.run([chrt, "-r", "1", "true"], stderr=subprocess.DEVNULL).returncode == 0:
+        return [chrt, "-r", "1"]
+    return []
 
 
 def holes_in(path):
@@ -84,7 +93,8 @@ def main():
     try:
         with open(recording_path, "wb") as recording_file:
             recorder = subprocess.Popen(
-                ["parec", f"--server={address}", "--device=nullsink.monitor", "--raw", "--format=s16le",
+                # Real-time too where allowed, so that the recording drops nothing on a busy machine.
+                realtime() + ["parec", f"--server={address}", "--device=nullsink.monitor", "--raw", "--format=s16le",
                  f"--rate={SINK_RATE}", "--channels=1", "--latency-msec=20"], stdout=recording_file)
             hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(options.hogs)]
             env = dict(os.environ, PULSE_SERVER=address, SDL_AUDIODRIVER="pulseaudio", SDL_VIDEODRIVER="dummy")
