@@ -28,10 +28,10 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev li
 CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick binutils clang-14 libclang-rt-14-dev llvm-14)
 
 # What the page checks and the web budgets need on top of the web build: Debian's Chromium and Firefox ESR,
-# and WebKitGTK's MiniBrowser with its WebDriver, which wants an X server (Xvfb); PulseAudio gives Firefox
-# and WebKit somewhere to play sound. All driven from Node through the npm modules locked in
-# tests/page/package-lock.json.
-PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio xvfb)
+# and WebKitGTK's MiniBrowser with its WebDriver, which wants an X server (Xvfb), and xdotool to hold a key
+# down there (WebDriver cannot make a held key repeat); PulseAudio gives Firefox and WebKit somewhere to
+# play sound. All driven from Node through the npm modules locked in tests/page/package-lock.json.
+PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio xvfb xdotool)
 install_page_modules() {
     command -v npm >/dev/null || install_missing npm
     # Again whenever the lock file has changed since the modules were installed.
