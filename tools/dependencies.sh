@@ -32,17 +32,20 @@ CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-app
 # down there (WebDriver cannot make a held key repeat); PulseAudio gives Firefox and WebKit somewhere to
 # play sound. All driven from Node through the npm modules locked in tests/page/package-lock.json.
 PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio xvfb xdotool)
-install_page_modules() {
+# The npm modules locked in FOLDER/package-lock.json, into FOLDER/node_modules: install_node_modules FOLDER
+install_node_modules() {
     command -v npm >/dev/null || install_missing npm
     # Again whenever the lock file has changed since the modules were installed.
-    [ tests/page/node_modules/.package-lock.json -nt tests/page/package-lock.json ] ||
-        npm ci --prefix tests/page --no-audit --no-fund
+    [ "$1/node_modules/.package-lock.json" -nt "$1/package-lock.json" ] || npm ci --prefix "$1" --no-audit --no-fund
 }
+# The modules that drive the browsers for the page checks, and ESLint for the JavaScript lint.
+install_page_modules() { install_node_modules tests/page; }
+install_lint_modules() { install_node_modules tools/lint; }
 
 # What the browser build needs (./web.sh, and ./check, which builds the page): Emscripten and the Node it runs
-# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, and Python
-# to serve the page. (npm comes with the page checks' modules, above.)
-WEB_PACKAGES=(cmake make emscripten nodejs node-acorn dpkg-dev python3)
+# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, Python
+# to serve the page, and zip for the game portals' zip. (npm comes with the page checks' modules, above.)
+WEB_PACKAGES=(cmake make emscripten nodejs node-acorn dpkg-dev python3 zip)
 # What ./package.sh needs on top of building: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the package and desktop checks need on top: the package itself, its validators, a manual page
