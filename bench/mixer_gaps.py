@@ -45,7 +45,12 @@ def start_server(folder):
             server.kill()
             sys.exit("PulseAudio did not start (install pulseaudio)")
         time.sleep(0.05)
-    return server, f"unix:{socket}"
+    # With no stream of its own to play, the null sink wakes only every 2 s, and a new stream's first
+    # request waits that long; a silent stream asking for 10 ms keeps it waking as a sound card would.
+    keeper = subprocess.Popen(["pacat", f"--server=unix:{socket}", "--playback", "--latency-msec=10", "--raw",
+                               "--format=s16le", f"--rate={SINK_RATE}", "--channels=2", "/dev/zero"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return [keeper, server], f"unix:{socket}"
 
 
 def realtime():
@@ -87,7 +92,7 @@ def main():
         sys.exit(f"no {probe}: cmake --build {options.build} --target skyhook_mixer_gaps")
 
     folder = tempfile.mkdtemp(prefix="skyhook-mixer-")
-    server, address = start_server(folder)
+    servers, address = start_server(folder)
     recording_path = os.path.join(folder, "monitor.raw")
     hogs = []
     try:
@@ -109,8 +114,9 @@ def main():
         for hog in hogs:
             hog.kill()
             hog.wait()
-        server.terminate()
-        server.wait()
+        for process in servers:
+            process.terminate()
+            process.wait()
     if played.returncode != 0:
         sys.exit(f"the probe failed (status {played.returncode})")
     print(f"mixer playing the game, {options.hogs} busy processes beside it"
