@@ -36,6 +36,8 @@ void HeadlessPlatform::moveMouse(int x, int y) {
     mouseY_ = y;
 }
 
+void HeadlessPlatform::setStick(int x, int y) { stick_ = Stick{x, y}; }
+
 void HeadlessPlatform::queueWhileWaiting(std::function<void(HeadlessPlatform&)> step) {
     waitSteps_.push_back(std::move(step));
 }
@@ -122,6 +124,8 @@ int HeadlessPlatform::mouseHits() { return std::exchange(mouseHits_, 0); }
 int HeadlessPlatform::mouseX() { return mouseX_; }
 
 int HeadlessPlatform::mouseY() { return mouseY_; }
+
+Stick HeadlessPlatform::stick() { return stick_; }
 
 void HeadlessPlatform::showPointer(bool visible) {
     pointerShown_ = visible;

@@ -20,8 +20,9 @@ namespace platform {
 // back after each step and calls the next from an animation frame, the first one due for a tick, or
 // the very next one for the pause's wait for events. Nothing here ever waits in place (waitTimer and
 // waitForEvents refuse to).
-// - Only the game's own keys (Tab, Space, Escape, M, S, without Ctrl, Alt or Meta) are kept from the
-//   browser, and only while the canvas has the focus; every other key does what the browser does.
+// - Only the game's own keys (Tab, Space, Escape, M, S, the Left and Right arrows, A, D, without Ctrl, Alt
+//   or Meta) are kept from the browser, and only while the canvas has the focus; every other key does what
+//   the browser does.
 // - Mouse, finger and pen come through one pointer path. Each press on the picture is one click at its
 //   own point, handed to the game one a pass: two fingers landing together make two clicks in turn, each
 //   aimed where it landed. The page's touch buttons press keys through the keyboard's path.
@@ -42,6 +43,7 @@ public:
     int mouseHits() override;
     int mouseX() override;
     int mouseY() override;
+    Stick stick() override { return stick_; }
     void showPointer(bool visible) override;
     void waitForEvents() override;
     std::uint32_t milliseconds() override;
@@ -84,6 +86,7 @@ private:
     std::set<int> held_;
     std::deque<PagePoint> presses_;  // presses on the picture the game has not taken yet, oldest first
     PagePoint pointer_{-1000000.0, -1000000.0};
+    Stick stick_;
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
     // Sounds loaded but not yet handed to the page: that waits until the first frame is shown, since
