@@ -371,6 +371,7 @@ const CommittedRun CommittedRuns[] = {
      "every rating at least once"},
     {"past-ledge-40", [](const harness::RunStats& s) { return s.height > 6100; }, "a climb past ledge 40"},
     {"top-of-tower", [](const harness::RunStats& s) { return s.height >= 25'700; }, "a climb to the top"},
+    {"pad-and-keys", [](const harness::RunStats& s) { return s.wireUse == 3; }, "three shots fired by Space, aimed by a stick and keys"},
 };
 
 TEST(Replay, CommittedRunsGiveTheirExpectedResults) {
