@@ -1,4 +1,4 @@
-// page.js -- the page around the game: scales the canvas by whole device pixels, places the controls line and the touch buttons, offers full screen, starts the game, offers a new game after the end, registers the service worker.
+// page.js -- the page around the game: scales the canvas by whole device pixels, places the controls line (naming the pad while one is connected) and the touch buttons, offers full screen, starts the game, offers a new game after the end, registers the service worker.
 // web/assemble_site.sh writes it into the built index.html rather than beside it: one file fewer to wait for
 // before the game's script is asked for. It finds the page's elements already there (index.html lists them).
 'use strict';
@@ -187,6 +187,20 @@
         const plain = !event.repeat && !event.ctrlKey && !event.altKey && !event.metaKey;
         if (plain && (event.key === 'f' || event.key === 'F') && !fullScreen.hidden) switchFullScreen();
     });
+
+    // The pad's phrase in the controls line, while a pad the game reads (one with the standard mapping) is
+    // connected. Nothing else changes with a pad: the touch buttons stay for touch.
+    const padPhrase = document.getElementById('pad-controls');
+    const padsChanged = (event) => {
+        const gone = event.type === 'gamepaddisconnected' ? event.gamepad.index : -1;
+        const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+        const connected = pads.some((pad) => pad && pad.index !== gone && pad.mapping === 'standard');
+        if (padPhrase.hidden !== connected) return;
+        padPhrase.hidden = !connected;
+        layout();
+    };
+    window.addEventListener('gamepadconnected', padsChanged);
+    window.addEventListener('gamepaddisconnected', padsChanged);
 
     // Runs action once the first frame is on the canvas: the observer hears of it in a task of its own,
     // after the browser has drawn that frame.

@@ -74,9 +74,10 @@ target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 # whole loop. Linked at -Os: the script (about 2 KB less, gzip) and the last whole-program pass.
 # emmalloc rather than dlmalloc: the game allocates little, and its smaller code is less for the browser to
 # compile at the first call, before the first frame (7.7 KB less WebAssembly).
-# The backend's side in the page (canvas and frames, sound, pointers) comes from its JavaScript libraries.
+# The backend's side in the page (canvas and frames, sound, pointers, pads) comes from its JavaScript libraries.
 set(SKYHOOK_WEB_LIBRARY_SCRIPTS ${CMAKE_SOURCE_DIR}/platform/web/page_screen.js
-    ${CMAKE_SOURCE_DIR}/platform/web/page_sound.js ${CMAKE_SOURCE_DIR}/platform/web/page_input.js)
+    ${CMAKE_SOURCE_DIR}/platform/web/page_sound.js ${CMAKE_SOURCE_DIR}/platform/web/page_input.js
+    ${CMAKE_SOURCE_DIR}/platform/web/page_gamepad.js)
 add_executable(skyhook ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/web/web_platform.cpp)
 target_link_libraries(skyhook PRIVATE skyhook_core)
 target_link_options(skyhook PRIVATE "--extern-pre-js=${CMAKE_SOURCE_DIR}/web/compile_hint.js" -sENVIRONMENT=web

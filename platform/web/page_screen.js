@@ -1,7 +1,7 @@
 // page_screen.js -- the browser backend's canvas and frames in the page: the page's state, each frame put on the canvas, the animation-frame loop, the game's end and its notes (an Emscripten JS library, linked by web/targets.cmake).
 
 mergeInto(LibraryManager.library, {
-    // What the backend keeps in the page lives on Module.skyhook (page_sound.js and page_input.js add theirs).
+    // What the backend keeps in the page lives on Module.skyhook (page_sound.js, page_input.js and page_gamepad.js add theirs).
     webOpen: function() {
         const canvas = document.getElementById('screen');
         const page = Module.skyhook || (Module.skyhook = { clips: [], channels: [], audio: null, shownFirst: false });
@@ -27,9 +27,12 @@ mergeInto(LibraryManager.library, {
         document.dispatchEvent(new Event('skyhook-ended'));
     },
 
-    // Calls the backend at every animation frame, with the frame's time, for as long as it answers true.
+    // Calls the backend at every animation frame, with the frame's time, for as long as it answers true;
+    // the pads are read first, so the frame's pass sees them as they are.
+    webRunFrames__deps: ['webReadPads'],
     webRunFrames: function(backend) {
         const frame = (time) => {
+            _webReadPads(backend);
             if (_webLoopFrame(backend, time)) requestAnimationFrame(frame);
         };
         requestAnimationFrame(frame);

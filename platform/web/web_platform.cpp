@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@
 // --- The page side ------------------------------------------------------------------------
 
 // The page's side of the backend, in the Emscripten JS libraries beside this file (page_screen.js,
-// page_sound.js, page_input.js), which say what each does.
+// page_sound.js, page_input.js, page_gamepad.js), which say what each does.
 extern "C" {
 void webOpen();
 void webOpenSound();
@@ -36,6 +37,11 @@ namespace platform {
 namespace {
 
 constexpr const char* Screen = "#screen";
+
+// The right trigger presses Space once past half way, and must fall below a quarter before it can again,
+// so a trigger resting near the line does not chatter (as on the desktop).
+constexpr int TriggerPressed = 16384;
+constexpr int TriggerLetGo = 8192;
 
 // The game's key numbering (as on the desktop): letters upper-case, digits, and the few control keys.
 int gameKeyCode(const EmscriptenKeyboardEvent& event) {
@@ -191,7 +197,50 @@ int WebPlatform::keyHits(int code) {
     return std::exchange(it->second, 0);
 }
 
-bool WebPlatform::keyHeld(int code) { return held_.contains(code); }
+bool WebPlatform::keyHeld(int code) {
+    if (held_.contains(code)) return true;
+    return std::any_of(pads_.begin(), pads_.end(), [code](const auto& entry) { return entry.second.held.contains(code); });
+}
+
+void WebPlatform::padKeyChanged(int pad, int code, bool down) {
+    Pad& found = pads_[pad];
+    if (!down) {
+        found.held.erase(code);
+        return;
+    }
+    if (found.held.insert(code).second) ++hits_[code];
+}
+
+void WebPlatform::padTriggerMoved(int pad, int value) {
+    Pad& found = pads_[pad];
+    if (!found.triggerDown && value >= TriggerPressed) {
+        found.triggerDown = true;
+        ++hits_[KeySpace];
+    } else if (found.triggerDown && value < TriggerLetGo) {
+        found.triggerDown = false;
+    }
+}
+
+void WebPlatform::padStickMoved(int pad, int side, Stick stick) {
+    pads_[pad].sticks[static_cast<std::size_t>(side)] = stick;
+    // The stick the player pushed out last is the one that aims.
+    if (stickPushed(stick)) {
+        aimingPad_ = pad;
+        aimingStick_ = side;
+    }
+}
+
+// A pad gone lets go of whatever it held; its presses already counted stay counted.
+void WebPlatform::padGone(int pad) {
+    pads_.erase(pad);
+    if (aimingPad_ == pad) aimingPad_ = -1;
+}
+
+Stick WebPlatform::stick() {
+    const auto found = pads_.find(aimingPad_);
+    if (found == pads_.end()) return {};
+    return found->second.sticks[static_cast<std::size_t>(aimingStick_)];
+}
 
 int WebPlatform::mouseHits() {
     if (presses_.empty()) return 0;
@@ -257,6 +306,20 @@ EMSCRIPTEN_KEEPALIVE void webPointerPressed(void* backend, double clientX, doubl
 EMSCRIPTEN_KEEPALIVE void webPointerMoved(void* backend, double clientX, double clientY) {
     static_cast<WebPlatform*>(backend)->pointerMoved(clientX, clientY);
 }
+
+EMSCRIPTEN_KEEPALIVE void webPadKeyChanged(void* backend, int pad, int code, int down) {
+    static_cast<WebPlatform*>(backend)->padKeyChanged(pad, code, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void webPadTriggerMoved(void* backend, int pad, int value) {
+    static_cast<WebPlatform*>(backend)->padTriggerMoved(pad, value);
+}
+
+EMSCRIPTEN_KEEPALIVE void webPadStickMoved(void* backend, int pad, int side, int x, int y) {
+    static_cast<WebPlatform*>(backend)->padStickMoved(pad, side, Stick{x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void webPadGone(void* backend, int pad) { static_cast<WebPlatform*>(backend)->padGone(pad); }
 
 // An animation frame for the running game: 0 once it has ended, and then the game, with this backend, is
 // let go, after their last use.

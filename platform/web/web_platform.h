@@ -1,4 +1,4 @@
-// web_platform.h -- the browser backend: the page's canvas, Web Audio, the keyboard and the pointers (mouse, finger, pen) of the page, the animation-frame clock.
+// web_platform.h -- the browser backend: the page's canvas, Web Audio, the keyboard, the pointers (mouse, finger, pen) and the pads of the page, the animation-frame clock.
 #pragma once
 
 #include <array>
@@ -27,6 +27,10 @@ namespace platform {
 // - Mouse, finger and pen come through one pointer path. Each press on the picture is one click at its
 //   own point, handed to the game one a pass: two fingers landing together make two clicks in turn, each
 //   aimed where it landed. The page's touch buttons press keys through the keyboard's path.
+// - Pads come through the browser's Gamepad API, read at each animation frame before the game's pass
+//   (page_gamepad.js), only those with the standard mapping; their buttons press the game's keys and
+//   their sticks aim as SDL's game controllers do on the desktop. Each pad holds its own keys, so a pad
+//   that goes away lets go of its own alone.
 // - Sound starts once the page has had a click or key press (browsers allow no sound before one);
 //   sounds started before that are skipped, as on a machine without a sound device.
 // - Closing (the game has ended) marks the page ended: document.body.dataset.state = "ended".
@@ -44,7 +48,7 @@ public:
     int mouseHits() override;
     int mouseX() override;
     int mouseY() override;
-    Stick stick() override { return stick_; }
+    Stick stick() override;
     void showPointer(bool visible) override;
     void waitForEvents() override;
     std::uint32_t milliseconds() override;
@@ -63,6 +67,11 @@ public:
     void pointerPressed(double clientX, double clientY);
     void pointerMoved(double clientX, double clientY);
     void focusLost() { held_.clear(); }
+    // Called from the page's pad reading, a pad by the browser's number for it, only when something changed.
+    void padKeyChanged(int pad, int code, bool down);
+    void padTriggerMoved(int pad, int value);  // the right trigger, 0 (at rest) .. 32767 (pulled all the way)
+    void padStickMoved(int pad, int side, Stick stick);  // side 0 the left stick, 1 the right
+    void padGone(int pad);
 
 protected:
     void openWindowBackend(int width, int height, int refreshHz) override;
@@ -70,6 +79,13 @@ protected:
 
 private:
     static constexpr int Channels = 32;
+
+    // A pad the page has seen: what it holds down and where its two sticks are.
+    struct Pad {
+        std::set<int> held;             // the game's keys its buttons hold
+        std::array<Stick, 2> sticks{};  // left, right
+        bool triggerDown = false;       // the right trigger is past half way
+    };
 
     // A point on the page in CSS pixels, as pointer events give it.
     struct PagePoint {
@@ -89,7 +105,9 @@ private:
     std::set<int> held_;
     std::deque<PagePoint> presses_;  // presses on the picture the game has not taken yet, oldest first
     PagePoint pointer_{-1000000.0, -1000000.0};
-    Stick stick_;
+    std::map<int, Pad> pads_;
+    int aimingPad_ = -1;   // the pad whose stick was pushed out last, or -1
+    int aimingStick_ = 0;  // and which of its sticks
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
     // Sounds loaded but not yet handed to the page: that waits until the first frame is shown, since

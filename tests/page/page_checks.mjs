@@ -23,6 +23,7 @@
 //   escape-ends    Escape held ends the game, the page says so and offers to start again, which starts a new game
 //   layout, full-screen   the picture's factor and the controls line's place in a table of windows, and
 //                  the full-screen control: see layout_checks.mjs
+//   gamepad        a pad through a Gamepad API the check supplies: see gamepad_checks.mjs
 //   phone-...      the page on a phone, in Chromium's device emulation alone: see phone_checks.mjs
 //   portal         the portal zip in a cross-origin frame, in Chromium alone: see portal_checks.mjs
 // Every check also fails when the page logs an error or a warning, throws, or misses a file.
@@ -34,6 +35,7 @@ import {
     BLUE, Font, Frame, HEIGHT, RED, WHITE, WIDTH, betweenRuns, bossScreen, climberAtRest, hookSighting, lastWordColumn,
     markerBox, markerColour, markerPixels, pointFor,
 } from './picture.mjs';
+import { GAMEPAD_SCENARIOS } from './gamepad_checks.mjs';
 import { LAYOUT_SCENARIOS } from './layout_checks.mjs';
 import { PHONE_SCENARIOS } from './phone_checks.mjs';
 import { PORTAL_SCENARIOS } from './portal_checks.mjs';
@@ -615,6 +617,7 @@ export const SCENARIOS = {
     'frame-rate': frameRate,
     'escape-ends': escapeEnds,
     ...LAYOUT_SCENARIOS,
+    ...GAMEPAD_SCENARIOS,
     ...PHONE_SCENARIOS,
     ...PORTAL_SCENARIOS,
 };
