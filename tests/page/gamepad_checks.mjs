@@ -3,7 +3,7 @@
 //   gamepad   a pad with the standard mapping connects: the controls line gains the pad's phrase; its right
 //             stick pushed up and to the right turns the red marker from aim 40 to 135 (the pointer left
 //             still); A starts a run (the marker turns blue there, the climber leaves her rest); the D-pad's
-//             left held turns the aim, and the pad disconnected while it is held stops the turning at once
+//             right held turns the aim, and the pad disconnected while it is held stops the turning at once
 //             and takes the pad's phrase away
 // The browser's own navigator.getGamepads() is replaced by one answering the check's pad, and the
 // gamepadconnected and gamepaddisconnected events are sent as the browser would send them.
@@ -15,8 +15,8 @@ import { CheckFailed, NotYet, PageSession, waitFor } from './session.mjs';
 const WINDOW = [1000, 900];
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// The standard mapping's places: A (south), the D-pad's left; the right stick's axes.
-const A = 0, PAD_LEFT = 14, RIGHT_X = 2, RIGHT_Y = 3;
+// The standard mapping's places: A (south), the D-pad's right; the right stick's axes.
+const A = 0, PAD_RIGHT = 15, RIGHT_X = 2, RIGHT_Y = 3;
 
 // In the page: a pad the check holds, offered through navigator.getGamepads() once connected.
 function installPad() {
@@ -78,13 +78,14 @@ async function gamepad(s) {
         const from = window.__skyhookFrameTimes.length;
         while (window.__skyhookFrameTimes.length < from + 20) await new Promise((done) => requestAnimationFrame(done));
         window.__skyhookPadEvent('gamepaddisconnected');
-    }, PAD_LEFT);
+    }, PAD_RIGHT);
     await waitFor('the pad\'s phrase gone from the controls line', async () =>
         !(await padPhrase(s)) || new NotYet(`it still reads ${JSON.stringify(await padPhrase(s))}`));
-    // Twenty passes of the D-pad turn the aim about 16 degrees; it must stop well short of the dial's end.
-    const settled = await gameShows(s, 'the marker turned left of 135 and stopped short of 0', (g) => {
+    // Twenty passes of the D-pad turn the aim about 16 degrees; it must stop well short of the dial's end
+    // (and clear of the climber at rest, who hides the marker from about 95 to 125 once the run ends).
+    const settled = await gameShows(s, 'the marker turned right of 135 and stopped short of 180', (g) => {
         const aims = aimsShown(g);
-        return (aims.length && aims.every((aim) => aim > 5 && aim < 135)) || new NotYet(`the marker shows for aims ${aims}`);
+        return (aims.length && aims.every((aim) => aim > 135 && aim < 175)) || new NotYet(`the marker shows for aims ${aims}`);
     });
     await sleep(1000);
     const later = await gameShows(s, 'the marker', (g) => aimsShown(g).length > 0);
