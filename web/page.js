@@ -20,6 +20,7 @@
     const buttons = document.getElementById('touch-buttons');
     const help = document.getElementById('help');
     const fullScreen = document.getElementById('fullscreen');
+    const padPhrase = document.getElementById('pad-controls');
     const safeArea = getComputedStyle(document.getElementById('safe-area'));
     const touchFirst = window.matchMedia('(hover: none) and (pointer: coarse)');
     const Gap = 12; // CSS pixels between the picture and its buttons
@@ -38,9 +39,10 @@
     // The keys' line's forms, each with the least room it needs: the window's width for the widest row of
     // the form in DejaVu Sans (among the widest fonts) with a quarter to spare and the line's padding, and
     // its rows' height as the styles say (20 pixels a row and 8 of padding; asked for through the help
-    // control, 14 and 4). A phrase added to the line needs these widths measured again.
+    // control, 14 and 4). A phrase added to the line needs these widths measured again. The pad's phrase,
+    // while shown, widens the one row alone (it is no wider than the phrases it shares a column with).
     const Forms = [
-        { form: 'row', columns: Infinity, width: 1400 },
+        { form: 'row', columns: Infinity, width: 1400, padWidth: 1750 },
         { form: 'pairs', columns: 2, width: 720 },
         { form: 'column', columns: 1, width: 0 }, // any width: a window narrower cuts its phrases short
     ];
@@ -62,7 +64,9 @@
         // Beside the picture the words stand level with its bottom, and no taller than it.
         const fits = ({ place, width, height }) => (place === 'beside' ? side >= LineGap + width && height <= pictureHeight
                                                                         : roomWidth >= width && height <= under);
-        const { form, columns, width } = Forms.find((f) => roomWidth >= f.width);
+        const widthOf = (f) => (padPhrase.hidden ? f.width : f.padWidth || f.width);
+        const chosen = Forms.find((f) => roomWidth >= widthOf(f));
+        const { form, columns } = chosen, width = widthOf(chosen);
         const helpBeside = line('beside', Short.form, 1, AskedBesideWidth, 14, 4);
         return [
             line('under', form, columns, width),
@@ -190,7 +194,6 @@
 
     // The pad's phrase in the controls line, while a pad the game reads (one with the standard mapping) is
     // connected. Nothing else changes with a pad: the touch buttons stay for touch.
-    const padPhrase = document.getElementById('pad-controls');
     const padsChanged = (event) => {
         const gone = event.type === 'gamepaddisconnected' ? event.gamepad.index : -1;
         const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
