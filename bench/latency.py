@@ -14,12 +14,13 @@ judged by exit status: the goals are printed beside the figures.
                       shows it. Floor: skyhook_bare_sdl --aim, which waits for its tick, reads the
                       pointer, draws the marker in the same place and presents.
   press to sound      A private PulseAudio with a null sink; its monitor recorded by parec, the arrival of
-                      every block noted, a silent stream keeping the sink awake. The program is started,
-                      XTest clicks in its window, and the time from the click to the first sample of the
-                      sound it starts is read off the recording (the start of a run plays bonus.wav).
+                      every block noted, a silent stream keeping the sink awake. The program is started;
+                      once its marker shows, XTest clicks in its window, and the time from the click to
+                      the first sample of the sound it starts is read off the recording (the start of a
+                      run plays bonus.wav).
                       The recording's sample clock is pinned to the earliest arrivals around the click,
                       so a late read does not count. One click per launch, the programs taken in turn.
-                      Floor: skyhook_bare_sdl --mixer F --sound sounds/bonus.wav, which plays the same
+                      Floor: skyhook_bare_sdl --aim --mixer F --sound sounds/bonus.wav, which plays the same
                       sound through SDL_mixer in the pass that sees the click, at the game's buffer and
                       at 512 frames.
 """
@@ -46,7 +47,7 @@ FLOOR_FRAMES = 512
 # Two aims far apart, each well inside its whole degree: the marker jumps across the dial.
 AIMS = (5, 175)
 SWITCH_DEADLINE_S = 1.0       # a move not shown by then counts as lost
-SETTLE_S = 0.4                # after the window first shows, before the click: the sound stream runs
+SETTLE_S = 0.2                # after the marker first shows, before the click: the sound stream runs
 SOUND_DEADLINE_S = 1.0
 RATE = 44100                  # the null sink's rate, the recorder's and the mixers'
 LOUD = 64                     # a sample further from zero than this is sound (bonus.wav's 9th is 70)
@@ -207,29 +208,27 @@ class SoundServer:
 
 
 def press_once(xvfb, sound, argv, title):
-    """Starts the program, clicks in its window once the sound stream runs, and returns milliseconds from
-    the click to its sound, or None when no sound came."""
+    """Starts the program, clicks in its window once it draws and its sound stream runs, and returns
+    milliseconds from the click to its sound, or None when no sound came."""
     process, _ = measure.start(argv, sound.env(xvfb.display))
-    x = None
+    probe = None
     try:
-        window = xvfb.find_window(process, title)
-        x = display.Display(xvfb.display)
-        target = x.create_resource_object("window", int(window))
-        origin = target.translate_coords(x.screen().root, 0, 0)
-        xtest.fake_input(x, X.MotionNotify, x=-origin.x + 120, y=-origin.y + 100)
-        x.sync()
+        probe = DialProbe(xvfb, xvfb.find_window(process, title))
+        probe.move_to(0)
+        if probe.wait_shown(0, measure.DEADLINE_S) is None:
+            raise MeasureFailed(f"{argv[0]}: the aim marker never showed at the dial's left")
         time.sleep(SETTLE_S + random.random() / 60.0)
         pressed = time.monotonic()
-        xtest.fake_input(x, X.ButtonPress, 1)
-        x.flush()
+        xtest.fake_input(probe.x, X.ButtonPress, 1)
+        probe.x.flush()
         first_frame = sound.frames_by(pressed)
-        xtest.fake_input(x, X.ButtonRelease, 1)
-        x.sync()
+        xtest.fake_input(probe.x, X.ButtonRelease, 1)
+        probe.x.sync()
         heard = sound.onset_after(first_frame, SOUND_DEADLINE_S)
         return None if heard is None else 1000.0 * (heard - pressed)
     finally:
-        if x is not None:
-            x.close()
+        if probe is not None:
+            probe.close()
         measure.stop(process)
 
 
@@ -277,7 +276,8 @@ def main():
         sound = SoundServer()
         programs = [("game", [game], measure.GAME_TITLE)]
         for frames in floors:
-            programs.append((frames, [bare, "--mixer", str(frames), "--sound", BONUS_SOUND], measure.BARE_TITLE))
+            programs.append((frames, [bare, "--aim", "--mixer", str(frames), "--sound", BONUS_SOUND],
+                             measure.BARE_TITLE))
         # The server's first stream takes far longer to start than any after it: one click left out.
         press_once(xvfb, sound, programs[-1][1], measure.BARE_TITLE)
         for _ in range(presses):
@@ -299,7 +299,8 @@ def main():
     line("pointer to picture, Xvfb 1x, median (ms)", f"{game_ms:.1f}", f"{bare_ms:.1f}",
          f"{game_ms - bare_ms:+.1f}", f"<= floor +{POINTER_GOAL_MS:.0f} ms",
          verdict(game_ms - bare_ms <= POINTER_GOAL_MS))
-    line(f"  ratio; 90th percentile (ms)", f"{game_p90:.1f}", f"{bare_p90:.1f}", f"{game_ms / bare_ms:.2f}x", "", "")
+    line("  as a ratio", "", "", f"{game_ms / bare_ms:.2f}x", "", "")
+    line("  90th percentile (ms)", f"{game_p90:.1f}", f"{bare_p90:.1f}", "", "", "")
     for frames in floors:
         if not heard["game"] or not heard[frames]:
             continue
@@ -308,8 +309,8 @@ def main():
         goal = f"<= floor +{SOUND_GOAL_MS:.0f} ms" if frames == FLOOR_FRAMES else ""
         line(f"click to sound, floor at {frames} frames (ms)", f"{sound_ms:.1f}", f"{floor_ms:.1f}",
              f"{sound_ms - floor_ms:+.1f}", goal, verdict(sound_ms - floor_ms <= SOUND_GOAL_MS) if goal else "")
-        line(f"  ratio; 90th percentile (ms)", f"{sound_p90:.1f}", f"{floor_p90:.1f}", f"{sound_ms / floor_ms:.2f}x",
-             "", "")
+        line("  as a ratio", "", "", f"{sound_ms / floor_ms:.2f}x", "", "")
+        line("  90th percentile (ms)", f"{sound_p90:.1f}", f"{floor_p90:.1f}", "", "", "")
     print(f"  the game's mixer buffer: {game_frames} frames at {RATE} Hz = {1000.0 * game_frames / RATE:.1f} ms")
     print()
     print("  every sample, in the order taken:")

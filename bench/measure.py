@@ -371,7 +371,7 @@ def main():
         print("  ... one pass, headless", flush=True)
         (pass_cpu, pass_real), (copy_cpu, copy_real) = frame_pass(build, repetitions)
     print("  ... pacing under the dummy video driver", flush=True)
-    paced, paced_runs = pacing(build, max(5, repetitions))
+    paced, paced_runs = pacing(build, max(5 if full else 3, repetitions))
 
     xvfb = Xvfb()
     try:

@@ -10,13 +10,16 @@
 //                       (when the browser took the event in) and looks into every picture put on the
 //                       canvas (putImageData's pixels) for the marker at its new place alone; the figure
 //                       is from the event to that putImageData call, in the animation frame whose
-//                       composite shows it. Chromium only.
+//                       composite shows it. Chromium holds pointer moves back until just before an
+//                       animation frame; the time from the page's first handler of the move is printed
+//                       too. Chromium only.
 //   press to sound      a click on the picture (after a first one that lets the page make its sound);
 //                       from the pointerdown's timeStamp to the first AudioBufferSourceNode.start() after
 //                       it (plus any start time asked for ahead), plus the context's own outputLatency and
 //                       baseLatency, as the browser reports them. Presses that start no sound (the game's
 //                       hook still flying) are left out.
 // Every figure is a median; the page and the bare page are taken in turn, in halves. Nothing is asserted.
+import { loadavg } from 'node:os';
 import { resolve, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startChromium, startFirefox } from '../tests/page/launch.mjs';
@@ -43,7 +46,10 @@ function latencyProbe(boxes) {
     const centres = boxes.map(([x0, y0]) => ((y0 + 2) * 240 + x0 + 2) * 4);
     const red = (data, at) => data[at] === 255 && data[at + 1] === 0 && data[at + 2] === 0;
     window.addEventListener('pointermove', (event) => {
-        if (probe.watching && probe.watching.at === null) probe.watching.at = event.timeStamp;
+        if (probe.watching && probe.watching.at === null) {
+            probe.watching.at = event.timeStamp;
+            probe.watching.handled = performance.now();
+        }
     }, true);
     window.addEventListener('pointerdown', (event) => probe.presses.push(event.timeStamp), true);
     const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -52,7 +58,8 @@ function latencyProbe(boxes) {
         if (watching && watching.at !== null && this.canvas.isConnected && image.width === 240) {
             const side = watching.side;
             if (red(image.data, centres[side]) && !red(image.data, centres[1 - side])) {
-                probe.shown.push(performance.now() - watching.at);
+                const now = performance.now();
+                probe.shown.push({ fromEvent: now - watching.at, fromHandler: now - watching.handled });
                 probe.watching = null;
             }
         }
@@ -134,7 +141,7 @@ async function pressSamples(browser, url, count) {
         const end = Date.now() + DEADLINE_MS;
         let heard = 0;
         for (let i = 0; heard < count && i < 4 * count && Date.now() < end; i++) {
-            await sleep(400 + Math.random() * 300);
+            await sleep(300 + Math.random() * 250); // the game's hook flies a shot's length meanwhile
             const n = await page.evaluate(() => window.__skyhookLatency.starts.length);
             await page.mouse.click(...point);
             if (await grown(page, 'starts', n, 2 * HEARD_WITHIN_MS)) heard++;
@@ -158,6 +165,7 @@ async function pressSamples(browser, url, count) {
 }
 
 const f1 = (ms) => ms.toFixed(1);
+const signed = (ms) => `${ms >= 0 ? '+' : ''}${f1(ms)}`;
 
 async function main() {
     const args = process.argv.slice(2);
@@ -172,12 +180,14 @@ async function main() {
     const presses = 8 * Math.max(3, repetitions);
     const began = Date.now();
     console.log(`Skyhook Tower's latency in the browser: ${moves} pointer moves and ${presses} presses heard for each ` +
-                'page, taken in turn');
+                `page, taken in turn; load average at start ${loadavg()[0].toFixed(2)}`);
 
     const game = await serveFolder(site);
     const bare = await serveFolder(join(SOURCE_DIR, 'bench'));
     const pages = { game: game.url, bare: `${bare.url}bare_latency_page.html` };
     const pointer = { game: { samples: [], lost: 0 }, bare: { samples: [], lost: 0 } };
+    const fromEvent = (who) => pointer[who].samples.map((s) => s.fromEvent);
+    const fromHandler = (who) => pointer[who].samples.map((s) => s.fromHandler);
     const sound = {};
     try {
         const engines = [['Chromium', startChromium], ['Firefox ESR', startFirefox]];
@@ -212,11 +222,15 @@ async function main() {
 
     console.log();
     line('figure', 'page', 'floor', 'diff', 'goal', '');
-    const gamePointer = median(pointer.game.samples);
-    const barePointer = median(pointer.bare.samples);
-    line('pointer to picture, Chromium, median (ms)', f1(gamePointer), f1(barePointer),
-         `${gamePointer - barePointer >= 0 ? '+' : ''}${f1(gamePointer - barePointer)}`,
+    const gamePointer = median(fromEvent('game'));
+    const barePointer = median(fromEvent('bare'));
+    line('pointer to picture, Chromium, median (ms)', f1(gamePointer), f1(barePointer), signed(gamePointer - barePointer),
          `<= floor +${POINTER_GOAL_MS} ms`, verdict(gamePointer - barePointer <= POINTER_GOAL_MS));
+    if (barePointer >= 1) line('  as a ratio', '', '', `${(gamePointer / barePointer).toFixed(2)}x`, '', '');
+    const gameHandled = median(fromHandler('game'));
+    const bareHandled = median(fromHandler('bare'));
+    line('  from the page\'s handler of the move (ms)', f1(gameHandled), f1(bareHandled), signed(gameHandled - bareHandled),
+         '', '');
     for (const [engine, runs] of Object.entries(sound)) {
         const figure = (who) => {
             const samples = runs[who].flatMap((r) => r.samples);
@@ -225,8 +239,7 @@ async function main() {
         };
         const g = figure('game');
         const b = figure('bare');
-        line(`press to sound, ${engine} (ms)`, f1(g.total), f1(b.total),
-             `${g.total - b.total >= 0 ? '+' : ''}${f1(g.total - b.total)}`,
+        line(`press to sound, ${engine} (ms)`, f1(g.total), f1(b.total), signed(g.total - b.total),
              `<= ${f1(PERIOD_MS)} + output`, verdict(g.press <= PERIOD_MS));
         line('  press to start() (ms)', f1(g.press), f1(b.press), '', '', '');
         line('  context output + base latency (ms)', f1(g.latency), f1(b.latency), '', '', '');
@@ -234,8 +247,8 @@ async function main() {
     console.log();
     console.log('  every sample, in the order taken:');
     for (const who of ['game', 'bare']) {
-        console.log(`    pointer to picture, ${who} ms (${pointer[who].lost} moves not shown within 1 s): ` +
-                    pointer[who].samples.map(f1).join(', '));
+        console.log(`    pointer to picture, ${who} ms from the event (${pointer[who].lost} moves not shown within 1 s): ` +
+                    fromEvent(who).map(f1).join(', '));
     }
     for (const [engine, runs] of Object.entries(sound)) {
         for (const who of ['game', 'bare']) {
@@ -245,7 +258,8 @@ async function main() {
                         runs[who].flatMap((r) => r.samples).map(f1).join(', '));
         }
     }
-    console.log(`\n  measured in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+    console.log('    (Firefox gives its clocks to the page in whole milliseconds)');
+    console.log(`\n  measured in ${((Date.now() - began) / 1000).toFixed(0)} s; load average at the end ${loadavg()[0].toFixed(2)}`);
     return 0;
 }
 
