@@ -3,7 +3,7 @@
 
 Usage: package_checks.py CHECK BUILD_DIR
   build      cpack makes BUILD_DIR/package/skyhook_*.deb (the other checks need it first)
-  lintian    lintian reports no errors (warnings are printed, and listed with reasons in the README)
+  lintian    lintian reports no errors (warnings are printed, and listed with reasons in docs/packaging.md)
   files      the package holds exactly the files of dist/package-files.txt
   validate   the unpacked desktop entry, metainfo and manual page pass desktop-file-validate,
              appstreamcli validate --no-net and man --warnings with nothing to say
