@@ -27,6 +27,7 @@ judged by exit status: the goals are printed beside the figures.
 
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -204,7 +205,7 @@ class SoundServer:
     def stop(self):
         for process in (self.recorder, self.keeper, self.daemon):
             measure.stop(process)
-        subprocess.run(["rm", "-rf", self.folder], check=False)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def press_once(xvfb, sound, argv, title):
