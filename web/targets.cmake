@@ -74,12 +74,19 @@ target_include_directories(skyhook_core PUBLIC ${CMAKE_SOURCE_DIR})
 # whole loop. Linked at -Os: the script (about 2 KB less, gzip) and the last whole-program pass.
 # emmalloc rather than dlmalloc: the game allocates little, and its smaller code is less for the browser to
 # compile at the first call, before the first frame (7.7 KB less WebAssembly).
+# The backend's side in the page (canvas and frames, sound, pointers) comes from its JavaScript libraries.
+set(SKYHOOK_WEB_LIBRARY_SCRIPTS ${CMAKE_SOURCE_DIR}/platform/web/page_screen.js
+    ${CMAKE_SOURCE_DIR}/platform/web/page_sound.js ${CMAKE_SOURCE_DIR}/platform/web/page_input.js)
 add_executable(skyhook ${CMAKE_SOURCE_DIR}/shell/main.cpp ${CMAKE_SOURCE_DIR}/platform/web/web_platform.cpp)
 target_link_libraries(skyhook PRIVATE skyhook_core)
 target_link_options(skyhook PRIVATE "--extern-pre-js=${CMAKE_SOURCE_DIR}/web/compile_hint.js" -sENVIRONMENT=web
                     -sALLOW_MEMORY_GROWTH -sFILESYSTEM=0 -Os -sMALLOC=emmalloc
                     -sEXPORTED_RUNTIME_METHODS=callMain -sINCOMING_MODULE_JS_API=print,printErr,onRuntimeInitialized,instantiateWasm)
-set_target_properties(skyhook PROPERTIES SUFFIX ".js" LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/compile_hint.js)
+foreach(script ${SKYHOOK_WEB_LIBRARY_SCRIPTS})
+  target_link_options(skyhook PRIVATE "--js-library=${script}")
+endforeach()
+set_target_properties(skyhook PROPERTIES SUFFIX ".js"
+                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/compile_hint.js;${SKYHOOK_WEB_LIBRARY_SCRIPTS}")
 
 # The replay command (tools/targets.cmake) built for Node, reading the recorded runs straight from the disk.
 include(${CMAKE_SOURCE_DIR}/tools/targets.cmake)

@@ -1,4 +1,4 @@
-// web_platform.cpp -- the browser backend: events through Emscripten's HTML5 interface, the canvas, Web Audio and animation frames through small JavaScript pieces.
+// web_platform.cpp -- the browser backend: events through Emscripten's HTML5 interface, the canvas, Web Audio and animation frames through the page's side in JavaScript libraries beside it.
 #include "platform/web/web_platform.h"
 
 #include <emscripten.h>
@@ -12,184 +12,24 @@
 
 // --- The page side ------------------------------------------------------------------------
 
-// What the backend keeps in the page lives on Module.skyhook. Sound needs a gesture first: the
-// AudioContext is made (or resumed) in the first click or key press anywhere on the page, in that
-// event's own handler, and that event goes on to the game as usual. Escape is no gesture to a browser,
-// so it is not asked to start sound. A context takes a moment to run after that (a second and more in
-// some browsers): sounds the game asks for meanwhile wait on their channels and start once it runs,
-// those still due.
-EM_JS(void, webOpen, (), {
-    const canvas = document.getElementById('screen');
-    const page = Module.skyhook || (Module.skyhook = { clips: [], channels: [], audio: null, shownFirst: false });
-    page.clips = [];  // a new game (the page's "play again") loads its sounds afresh
-    page.canvas = canvas;
-    page.draw = canvas.getContext('2d');  // the page's own context (index.html says why not an opaque one)
-    if (!page.unlock) {
-        // A sound is heard as the answer to what the player did only this soon after it was asked for.
-        page.dueWithinMs = 150;
-        page.startClip = (number, clip) => {
-            const source = page.audio.createBufferSource();
-            source.buffer = page.clips[clip - 1];
-            source.connect(page.audio.destination);
-            source.onended = () => { if (page.channels[number] === source) page.channels[number] = null; };
-            page.channels[number] = source;
-            source.start();
-        };
-        page.startWaiting = () => {
-            if (page.audio.state !== 'running') return;
-            const now = performance.now();
-            page.channels.forEach((waiting, number) => {
-                if (!waiting || !waiting.clip) return;
-                if (now - waiting.dueFrom <= page.dueWithinMs) page.startClip(number, waiting.clip);
-                else page.channels[number] = null;
-            });
-        };
-        page.unlock = (event) => {
-            if (event.type === 'keydown' && event.key === 'Escape') return;
-            if (!page.audio) {
-                const Context = window.AudioContext || window.webkitAudioContext;
-                if (!Context) return;
-                page.audio = new Context();
-                window.skyhookAudio = page.audio;
-                page.audio.addEventListener('statechange', page.startWaiting);
-            }
-            if (page.audio.state !== 'running' && page.audio.state !== 'closed') page.audio.resume().then(page.startWaiting, () => {});
-        };
-        for (const type of ['pointerdown', 'mousedown', 'touchend', 'keydown']) {
-            document.addEventListener(type, page.unlock, true);
-        }
-        // When the player last pressed something: a sound asked for soon after is its answer, and is due
-        // from the press, not from the pass that asked for it up to a frame later.
-        page.pressedAt = null;
-        for (const type of ['pointerdown', 'keydown']) {
-            document.addEventListener(type, (event) => { page.pressedAt = event.timeStamp; }, true);
-        }
-    }
-});
-
-// Mouse, finger and pen arrive as Pointer Events, and only as those: the mouse events a browser makes up
-// after a touch are never listened to, so a tap counts once. Every press on the picture is a click at its
-// own point (a second finger too), counted as it lands, as a mouse button counts as it goes down. The mouse
-// and the pen aim from anywhere on the page, as over the desktop window's border; a finger aims only
-// while it is down on the picture, so touching the text or the buttons leaves the aim alone. Elements
-// with data-game-key (the page's touch buttons) press that key instead, through the keyboard's path.
-EM_JS(void, webListenPointers, (), {
-    const page = Module.skyhook;
-    if (page.pointersHeard) return;  // once for the page: a new game only changes page.backend
-    page.pointersHeard = true;
-    const fingers = new Set();
-    const onButton = (event) => event.target instanceof Element && event.target.closest('[data-game-key]');
-    page.canvas.addEventListener('pointerdown', (event) => {
-        if (!page.backend || event.button !== 0) return;
-        if (event.pointerType === 'touch') fingers.add(event.pointerId);
-        _webPointerPressed(page.backend, event.clientX, event.clientY);
-    });
-    document.addEventListener('pointermove', (event) => {
-        if (!page.backend || onButton(event)) return;
-        if (event.pointerType === 'touch' && !fingers.has(event.pointerId)) return;
-        _webPointerMoved(page.backend, event.clientX, event.clientY);
-    });
-    for (const type of ['pointerup', 'pointercancel']) {
-        document.addEventListener(type, (event) => fingers.delete(event.pointerId));
-    }
-    for (const button of document.querySelectorAll('[data-game-key]')) {
-        // The button never takes the focus from the picture, which keeps the keys with the game.
-        button.addEventListener('pointerdown', (event) => event.preventDefault());
-        button.addEventListener('mousedown', (event) => event.preventDefault());
-        button.addEventListener('click', () => {
-            if (page.backend) _webKeyPressed(page.backend, Number(button.dataset.gameKey));
-        });
-    }
-});
-
-EM_JS(void, webPutFrame, (const void* rgba, int width, int height), {
-    const page = Module.skyhook;
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    page.draw.putImageData(new ImageData(bytes, width, height), 0, 0);
-    if (!page.shownFirst) {
-        page.shownFirst = true;
-        performance.mark('skyhook-first-frame');
-    }
-    if (document.body.dataset.state !== 'running') document.body.dataset.state = 'running';
-});
-
-EM_JS(void, webSetBackend, (void* backend), {
-    Module.skyhook.backend = backend;
-});
-
-EM_JS(void, webMarkEnded, (), {
-    Module.skyhook.shownFirst = false;
-    document.body.dataset.state = 'ended';
-    document.dispatchEvent(new Event('skyhook-ended'));
-});
-
-// The pointer in game pixels: the canvas is scaled by a whole factor, so this lands on the pixel under it.
-EM_JS(int, webGamePixel, (double client, int horizontal), {
-    const box = Module.skyhook.canvas.getBoundingClientRect();
-    return horizontal ? Math.floor((client - box.left) * 240 / box.width)
-                      : Math.floor((client - box.top) * 320 / box.height);
-});
-
-EM_JS(void, webShowPointer, (int visible), {
-    Module.skyhook.canvas.style.cursor = visible ? 'default' : 'none';
-});
-
-// The samples (as floats) go into an AudioBuffer of their own rate; the browser resamples when playing.
-EM_JS(int, webAddClip, (const float* samples, int count, int rate), {
-    const clip = new AudioBuffer({ length: count, numberOfChannels: 1, sampleRate: rate });
-    clip.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
-    return Module.skyhook.clips.push(clip);
-});
-
-// Starts clip number clip on a free channel of channelCount, or has it wait there while the sound
-// starts up; -1 when sound has not been allowed yet or no channel is free.
-EM_JS(int, webPlayClip, (int clip, int channelCount), {
-    const page = Module.skyhook;
-    if (!page.audio || page.audio.state === 'closed') return -1;
-    let number = 0;
-    while (number < channelCount && page.channels[number]) ++number;
-    if (number === channelCount) return -1;
-    if (page.audio.state === 'running') {
-        page.startClip(number, clip);
-    } else {
-        const now = performance.now();
-        const dueFrom = page.pressedAt !== null && now - page.pressedAt <= page.dueWithinMs ? page.pressedAt : now;
-        page.channels[number] = { clip, dueFrom, stop: () => {} };
-    }
-    return number;
-});
-
-// A paused channel is never resumed by the game, so pausing stops it (or drops the sound waiting
-// there). True when something was playing.
-EM_JS(int, webStopChannel, (int number), {
-    const page = Module.skyhook;
-    const source = page.channels[number];
-    if (!source) return 0;
-    page.channels[number] = null;
-    source.stop();
-    return 1;
-});
-
-EM_JS(void, webStopAll, (), {
-    const page = Module.skyhook;
-    if (!page) return;
-    page.channels.forEach((source) => source && source.stop());
-    page.channels = [];
-});
-
-// The game's notes go to the console's plain log when the page's address asks for them (?log), as the
-// desktop writes them only when SKYHOOK_LOG is set.
-EM_JS(void, webLog, (const char* text, int length), {
-    if (new URLSearchParams(location.search).has('log')) console.log(UTF8ToString(text, length));
-});
-
-// Calls the backend at every animation frame, with the frame's time, for as long as it answers true.
-EM_JS(void, webRunFrames, (void* backend), {
-    const frame = (time) => {
-        if (_webLoopFrame(backend, time)) requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
-});
+// The page's side of the backend, in the Emscripten JS libraries beside this file (page_screen.js,
+// page_sound.js, page_input.js), which say what each does.
+extern "C" {
+void webOpen();
+void webOpenSound();
+void webListenPointers();
+void webPutFrame(const void* rgba, int width, int height);
+void webSetBackend(void* backend);
+void webMarkEnded();
+int webGamePixel(double client, int horizontal);
+void webShowPointer(int visible);
+int webAddClip(const float* samples, int count, int rate);
+int webPlayClip(int clip, int channelCount);
+int webStopChannel(int number);
+void webStopAll();
+void webLog(const char* text, int length);
+void webRunFrames(void* backend);
+}
 
 namespace platform {
 
@@ -244,6 +84,7 @@ WebPlatform::~WebPlatform() {
 
 void WebPlatform::openWindowBackend(int, int, int) {
     webOpen();
+    webOpenSound();
     webListenPointers();
     if (!listening_) listen(true);
 }
