@@ -253,7 +253,7 @@ def main():
     game_frames = measure.game_mixer_frames()
     began = time.monotonic()
     load = os.getloadavg()
-    moves = 10 * max(3, repetitions)
+    moves = 20 * max(1, repetitions // 3)  # a half of them at a time
     presses = 8 * max(3, repetitions)
     print(f"Skyhook Tower's latency on the desktop: {2 * moves} pointer moves and {presses} clicks for each program, "
           f"taken in turn; load average at start {load[0]:.2f}, {os.cpu_count()} cores")
