@@ -189,30 +189,36 @@ async function main() {
     const fromEvent = (who) => pointer[who].samples.map((s) => s.fromEvent);
     const fromHandler = (who) => pointer[who].samples.map((s) => s.fromHandler);
     const sound = {};
+    const failures = [];
     try {
         const engines = [['Chromium', startChromium], ['Firefox ESR', startFirefox]];
         for (const [engine, start] of engines) {
-            const browser = await start();
+            // A browser that stalls (a busy machine can keep one from answering for minutes) costs its own
+            // figures, not the other's.
             try {
-                if (engine === 'Chromium') {
-                    console.log('  ... pointer to picture in Chromium');
-                    for (let half = 0; half < 2; half++) {
-                        for (const who of ['game', 'bare']) {
-                            const { samples, lost } = await pointerSamples(browser.browser, pages[who], moves / 2);
-                            pointer[who].samples.push(...samples);
-                            pointer[who].lost += lost;
+                const browser = await start();
+                try {
+                    if (engine === 'Chromium') {
+                        console.log('  ... pointer to picture in Chromium');
+                        for (let half = 0; half < 2; half++) {
+                            for (const who of ['game', 'bare']) {
+                                const { samples, lost } = await pointerSamples(browser.browser, pages[who], moves / 2);
+                                pointer[who].samples.push(...samples);
+                                pointer[who].lost += lost;
+                            }
                         }
                     }
-                }
-                console.log(`  ... press to sound in ${engine}`);
-                sound[engine] = { game: [], bare: [] };
-                for (let half = 0; half < 2; half++) {
-                    for (const who of ['game', 'bare']) {
-                        sound[engine][who].push(await pressSamples(browser.browser, pages[who], presses / 2));
+                    console.log(`  ... press to sound in ${engine}`);
+                    const runs = { game: [], bare: [] };
+                    for (let half = 0; half < 2; half++) {
+                        for (const who of ['game', 'bare']) runs[who].push(await pressSamples(browser.browser, pages[who], presses / 2));
                     }
+                    sound[engine] = runs;
+                } finally {
+                    await browser.close();
                 }
-            } finally {
-                await browser.close();
+            } catch (error) {
+                failures.push(`${engine}: ${error.message.split('\n')[0]}`);
             }
         }
     } finally {
@@ -222,15 +228,17 @@ async function main() {
 
     console.log();
     line('figure', 'page', 'floor', 'diff', 'goal', '');
-    const gamePointer = median(fromEvent('game'));
-    const barePointer = median(fromEvent('bare'));
-    line('pointer to picture, Chromium, median (ms)', f1(gamePointer), f1(barePointer), signed(gamePointer - barePointer),
-         `<= floor +${POINTER_GOAL_MS} ms`, verdict(gamePointer - barePointer <= POINTER_GOAL_MS));
-    if (barePointer >= 1) line('  as a ratio', '', '', `${(gamePointer / barePointer).toFixed(2)}x`, '', '');
-    const gameHandled = median(fromHandler('game'));
-    const bareHandled = median(fromHandler('bare'));
-    line('  from the page\'s handler of the move (ms)', f1(gameHandled), f1(bareHandled), signed(gameHandled - bareHandled),
-         '', '');
+    if (pointer.game.samples.length && pointer.bare.samples.length) {
+        const gamePointer = median(fromEvent('game'));
+        const barePointer = median(fromEvent('bare'));
+        line('pointer to picture, Chromium, median (ms)', f1(gamePointer), f1(barePointer), signed(gamePointer - barePointer),
+             `<= floor +${POINTER_GOAL_MS} ms`, verdict(gamePointer - barePointer <= POINTER_GOAL_MS));
+        if (barePointer >= 1) line('  as a ratio', '', '', `${(gamePointer / barePointer).toFixed(2)}x`, '', '');
+        const gameHandled = median(fromHandler('game'));
+        const bareHandled = median(fromHandler('bare'));
+        line('  from the page\'s handler of the move (ms)', f1(gameHandled), f1(bareHandled), signed(gameHandled - bareHandled),
+             '', '');
+    }
     for (const [engine, runs] of Object.entries(sound)) {
         const figure = (who) => {
             const samples = runs[who].flatMap((r) => r.samples);
@@ -259,8 +267,9 @@ async function main() {
         }
     }
     console.log('    (Firefox gives its clocks to the page in whole milliseconds)');
+    for (const failure of failures) console.log(`  not measured: ${failure}`);
     console.log(`\n  measured in ${((Date.now() - began) / 1000).toFixed(0)} s; load average at the end ${loadavg()[0].toFixed(2)}`);
-    return 0;
+    return failures.length ? 1 : 0;
 }
 
 main().then((status) => process.exit(status), (error) => {
