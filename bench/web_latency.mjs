@@ -16,7 +16,8 @@
 //   press to sound      a click on the picture (after a first one that lets the page make its sound);
 //                       from the pointerdown's timeStamp to the first AudioBufferSourceNode.start() after
 //                       it (plus any start time asked for ahead), plus the context's own outputLatency and
-//                       baseLatency, as the browser reports them. Presses that start no sound (the game's
+//                       baseLatency as the browser reports them after each sound (their median; a report
+//                       of 0, Firefox's until it knows, left out). Presses that start no sound (the game's
 //                       hook still flying) are left out.
 // Every figure is a median; the page and the bare page are taken in turn, in halves. Nothing is asserted.
 import { loadavg } from 'node:os';
@@ -140,25 +141,28 @@ async function pressSamples(browser, url, count) {
         const from = await page.evaluate(() => window.__skyhookLatency.presses.length);
         const end = Date.now() + DEADLINE_MS;
         let heard = 0;
+        // What the context says its output adds, read after every sound: Firefox says 0 until it knows.
+        const reports = [];
         for (let i = 0; heard < count && i < 4 * count && Date.now() < end; i++) {
             await sleep(300 + Math.random() * 250); // the game's hook flies a shot's length meanwhile
             const n = await page.evaluate(() => window.__skyhookLatency.starts.length);
             await page.mouse.click(...point);
-            if (await grown(page, 'starts', n, 2 * HEARD_WITHIN_MS)) heard++;
+            if (await grown(page, 'starts', n, 2 * HEARD_WITHIN_MS)) {
+                heard++;
+                reports.push(await page.evaluate(() => (window.skyhookAudio.outputLatency || 0) +
+                                                       (window.skyhookAudio.baseLatency || 0)));
+            }
         }
         await sleep(2 * HEARD_WITHIN_MS);
-        const { presses, starts, outputLatency, baseLatency } = await page.evaluate(() => ({
-            ...window.__skyhookLatency,
-            outputLatency: window.skyhookAudio.outputLatency,
-            baseLatency: window.skyhookAudio.baseLatency,
-        }));
+        const { presses, starts } = await page.evaluate(() => window.__skyhookLatency);
+        const known = reports.filter((seconds) => seconds > 0);
         const samples = [];
         for (const pressed of presses.slice(from)) {
             const started = starts.find((t) => t >= pressed && t - pressed <= HEARD_WITHIN_MS);
             if (started !== undefined) samples.push(started - pressed);
         }
-        const latencyMs = 1000 * ((outputLatency || 0) + (baseLatency || 0));
-        return { samples, latencyMs, outputLatency, baseLatency, unheard: presses.length - from - samples.length };
+        const latencyMs = known.length ? 1000 * median(known) : 0;
+        return { samples, latencyMs, unknown: reports.length - known.length, unheard: presses.length - from - samples.length };
     } finally {
         await close();
     }
@@ -242,7 +246,8 @@ async function main() {
     for (const [engine, runs] of Object.entries(sound)) {
         const figure = (who) => {
             const samples = runs[who].flatMap((r) => r.samples);
-            const latency = median(runs[who].map((r) => r.latencyMs));
+            const known = runs[who].map((r) => r.latencyMs).filter((ms) => ms > 0);
+            const latency = known.length ? median(known) : 0;
             return { press: median(samples), latency, total: median(samples) + latency };
         };
         const g = figure('game');
@@ -260,7 +265,8 @@ async function main() {
     }
     for (const [engine, runs] of Object.entries(sound)) {
         for (const who of ['game', 'bare']) {
-            const reported = runs[who].map((r) => `outputLatency ${r.outputLatency} s, baseLatency ${r.baseLatency} s`);
+            const reported = runs[who].map((r) => `output and base latency ${r.latencyMs.toFixed(1)} ms` +
+                                                   (r.unknown ? ` (${r.unknown} reports of 0 left out)` : ''));
             console.log(`    press to start(), ${engine}, ${who} ms (${runs[who].reduce((sum, r) => sum + r.unheard, 0)} ` +
                         `presses unheard; ${reported.join('; ')}): ` +
                         runs[who].flatMap((r) => r.samples).map(f1).join(', '));
