@@ -9,7 +9,7 @@ find_program(SKYHOOK_NODE node)
 find_program(SKYHOOK_CHROMIUM chromium PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(SKYHOOK_FIREFOX firefox-esr PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(SKYHOOK_WEBKIT_DRIVER WebKitWebDriver PATHS /usr/bin NO_DEFAULT_PATH)
-set(SKYHOOK_PAGE_SCENARIOS title page-parts start-run fire-shot tab-pause keys sound-switch scaled frame-rate
+set(SKYHOOK_PAGE_SCENARIOS title page-parts start-run fire-shot tab-pause held-keys keys sound-switch scaled frame-rate
                             escape-ends)
 # The page on a phone, in Chromium's device emulation alone (tests/page/phone_checks.mjs).
 set(SKYHOOK_PHONE_SCENARIOS phone-taps phone-buttons phone-gestures phone-pixels phone-install)

@@ -28,16 +28,20 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev li
 CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick binutils clang-14 libclang-rt-14-dev llvm-14)
 
 # What the page checks and the web budgets need on top of the web build: Debian's Chromium and Firefox ESR,
-# and WebKitGTK's MiniBrowser with its WebDriver, which wants an X server (Xvfb); PulseAudio gives Firefox
-# and WebKit somewhere to play sound, and pacat keeps its null sink awake. All driven from Node through the
-# npm modules locked in tests/page/package-lock.json.
-PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils xvfb)
-install_page_modules() {
+# and WebKitGTK's MiniBrowser with its WebDriver, which wants an X server (Xvfb), and xdotool to hold a key
+# down there (WebDriver cannot make a held key repeat); PulseAudio gives Firefox and WebKit somewhere to
+# play sound, and pacat keeps its null sink awake. All driven from Node through the npm modules locked in
+# tests/page/package-lock.json.
+PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils xvfb xdotool)
+# The npm modules locked in FOLDER/package-lock.json, into FOLDER/node_modules: install_node_modules FOLDER
+install_node_modules() {
     command -v npm >/dev/null || install_missing npm
     # Again whenever the lock file has changed since the modules were installed.
-    [ tests/page/node_modules/.package-lock.json -nt tests/page/package-lock.json ] ||
-        npm ci --prefix tests/page --no-audit --no-fund
+    [ "$1/node_modules/.package-lock.json" -nt "$1/package-lock.json" ] || npm ci --prefix "$1" --no-audit --no-fund
 }
+# The modules that drive the browsers for the page checks, and ESLint for the JavaScript lint.
+install_page_modules() { install_node_modules tests/page; }
+install_lint_modules() { install_node_modules tools/lint; }
 
 # What the browser build needs (./web.sh, and ./check, which builds the page): Emscripten and the Node it runs
 # on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, and Python

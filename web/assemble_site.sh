@@ -32,7 +32,7 @@ cp "$source_dir"/graphics/page/*.png "$site.new/"
 build="$( { (cd "$site.new" && sha256sum -- *); cat "$source_dir/web/sw.js"; } | sha256sum | cut -c1-16)"
 sed -i "s/@BUILD@/$build/g" "$site.new/index.html"
 files="$(cd "$site.new" && sha256sum -- * | sed 's/^\([0-9a-f]*\)  \(.*\)$/    "\2": "\1",/')"
-awk -v build="$build" -v files="$files" '{ gsub(/@BUILD@/, build); if ($0 == "@FILES@") print files; else print }' \
+awk -v build="$build" -v files="$files" '{ gsub(/@BUILD@/, build); if ($0 ~ /^ *\/\/ @FILES@/) print files; else print }' \
     "$source_dir/web/sw.js" > "$site.new/sw.js"
 rm -rf "$site"
 mv "$site.new" "$site"

@@ -13,7 +13,7 @@
 'use strict';
 const BUILD = '@BUILD@';
 const FILES = {
-@FILES@
+    // @FILES@ (each file of the build and its SHA-256, written in by web/assemble_site.sh)
 };
 const PREFIX = 'skyhook-';
 const CACHE = PREFIX + BUILD;

@@ -8,6 +8,8 @@
 //   resize(width, height)    the viewport in CSS pixels
 //   move(x, y), click(x, y)  the pointer, and a left click, at a point of the viewport in CSS pixels
 //   press(key), hold(key), release(key)   keys by their KeyboardEvent.key: 'Tab', ' ', 's', 'Escape'
+//   holdRepeating(key, ms)   the key held down for ms, repeating as a keyboard's does (keydowns with
+//                            repeat set), then let go
 //   screenshot()             the viewport as PNG bytes, one pixel a CSS pixel
 //   evaluate(fn, ...args)    fn run in the page; resolves to its (JSON-like) result, promises waited for
 //   complaints()             console errors and warnings, uncaught exceptions, files the server could not give

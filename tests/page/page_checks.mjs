@@ -10,6 +10,8 @@
 //   fire-shot      a click during a run fires the hook the pointer's way, and its two sounds start
 //   tab-pause      Tab shows the boss picture and freezes the game (Escape held meanwhile does nothing),
 //                  keeps the focus on the game, and Tab again lets the game move on
+//   held-keys      a key held long enough to repeat counts once: Tab held for 2.5 s, repeating, keeps the boss
+//                  picture up and the page putting no frames; a press after it, no repeat, lets the game go on
 //   keys           the game's keys (Tab, Space, M, S) are kept from the browser, so they neither move the
 //                  focus nor scroll; the browser's own (F5, F12, arrows, Page Down) pass on to it
 //   sound-switch   after S no sound starts (a shot, a new run); after S again they are heard again
@@ -359,6 +361,45 @@ async function tabPause(s, { sourceDir }) {
     console.log('Tab showed the boss picture, held still for a second under Escape, and Tab let the game go on');
 }
 
+// --- held-keys -------------------------------------------------------------------------------------
+
+// Long enough for a keyboard's repeats to start (after half a second or so) and go on for a while.
+const HOLD_MS = 2500;
+const FEWEST_REPEATS = 20;
+
+async function heldKeys(s, { sourceDir }) {
+    const boss = bossScreen(sourceDir);
+    const bossShown = (g) => g.firstDifference(boss) === null;
+    await s.click();
+    await gameShows(s, 'a run', (g) => markerPixels(g, BLUE).length > 0);
+    await s.holdRepeating('Tab', HOLD_MS);
+    await sleep(300); // time for the passes a last repeat would have let run, and for it to be noted
+    const framesNow = await s.framesShown();
+    const [press, ...repeats] = (await s.keyPresses()).filter(({ key }) => key === 'Tab');
+    if (!press || press.repeat || repeats.length < FEWEST_REPEATS || repeats.some(({ repeat }) => !repeat)) {
+        throw new CheckFailed(`${s.engine} sent the held Tab as ${press ? `a ${press.repeat ? 'repeat' : 'press'} and` : ''} ` +
+                              `${repeats.length} more key downs, ${repeats.filter(({ repeat }) => repeat).length} of ` +
+                              'them repeats: not the held key this checks');
+    }
+    // The press pauses the game in the next animation frame, whose frames (the last pass, the boss picture)
+    // are the last the page puts while paused: a repeat taken for a press would show the game again.
+    if (repeats[0].frames === press.frames) {
+        throw new TryAgain('the page put no frame between the press and the first repeat: it had no time to pause');
+    }
+    const frames = framesNow - repeats[0].frames;
+    const still = await s.game();
+    if (frames || still instanceof NotYet || !bossShown(still)) {
+        throw new CheckFailed(`Tab held with ${repeats.length} repeats: ${frames} frames put on the canvas after the ` +
+                              `first, the boss picture ${still instanceof NotYet || !bossShown(still) ? 'gone' : 'up'} after the release`);
+    }
+    // A press after it, no repeat, still counts.
+    await s.key('Tab');
+    const back = await gameShows(s, 'the game back from the pause', (g) => !bossShown(g));
+    await gameShows(s, 'the game moving again', (g) => g.firstDifference(back) !== null);
+    console.log(`Tab held for ${HOLD_MS / 1000} s: a press, then ${repeats.length} repeats (keydowns with repeat set); ` +
+                'no frame put after the first repeat, the boss picture up after the release; a press after it let the game go on');
+}
+
 // --- keys ------------------------------------------------------------------------------------------
 
 const GAME_KEYS = ['Tab', ' ', 'm', 's', 'Tab', 'm', 's']; // each switch pressed twice, to leave it as it was
@@ -562,6 +603,7 @@ export const SCENARIOS = {
     'start-run': startRun,
     'fire-shot': fireShot,
     'tab-pause': tabPause,
+    'held-keys': heldKeys,
     keys,
     'sound-switch': soundSwitch,
     scaled,

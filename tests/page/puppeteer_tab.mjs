@@ -2,6 +2,9 @@
 import { serveFolder } from './serve.mjs';
 
 const LOAD_DEADLINE_MS = 60000;
+const REPEAT_DELAY_MS = 500;
+const REPEAT_MS = 33;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 export class PuppeteerTab {
     // Serves site, starts the browser with start() (a launch.mjs starter), and opens the page at
@@ -68,6 +71,19 @@ export class PuppeteerTab {
 
     release(key) {
         return this.page.keyboard.up(key);
+    }
+
+    // The browser repeats no key by itself here: the repeats a keyboard sends over ms come as it sends
+    // them, the first after half a second, then 30 a second, each once the last has been handled (a busy
+    // browser gets them all, later). Puppeteer marks a keydown of a key it holds down as a repeat.
+    async holdRepeating(key, ms) {
+        await this.page.keyboard.down(key);
+        await sleep(REPEAT_DELAY_MS);
+        for (let sent = 0; sent < (ms - REPEAT_DELAY_MS) / REPEAT_MS; sent++) {
+            await this.page.keyboard.down(key);
+            await sleep(REPEAT_MS);
+        }
+        await this.page.keyboard.up(key);
     }
 
     // The viewport as PNG bytes.

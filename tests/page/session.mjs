@@ -46,10 +46,13 @@ function watchPage() {
     for (const type of ['pointerdown', 'keydown']) { // a click's first event is its pointerdown
         window.addEventListener(type, () => { window.__skyhookLastPress = performance.now(); }, true);
     }
-    // Whether the page kept each key press from the browser, read once the press has been handled.
+    // Whether the page kept each key press from the browser, read once the press has been handled,
+    // whether the browser sent it as a held key's auto-repeat, and how many frames had been put by then.
     window.__skyhookKeys = [];
-    window.addEventListener('keydown', (event) => setTimeout(() =>
-        window.__skyhookKeys.push({ key: event.key, kept: event.defaultPrevented })));
+    window.addEventListener('keydown', (event) => {
+        const frames = window.__skyhookFrameTimes.length;
+        setTimeout(() => window.__skyhookKeys.push({ key: event.key, kept: event.defaultPrevented, repeat: event.repeat, frames }));
+    });
     // Where the picture stood when its first frame was put on it (its box after the frame is drawn).
     window.__skyhookFirstBox = null;
     const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -199,6 +202,11 @@ export class PageSession {
         return this.tab.release(name);
     }
 
+    // Holds a key down for ms and lets it go, the browser sending its auto-repeats meanwhile.
+    holdRepeating(name, ms) {
+        return this.tab.holdRepeating(name, ms);
+    }
+
     // The id of the element that has the keyboard focus.
     focus() {
         return this.evaluate(() => document.activeElement && document.activeElement.id);
@@ -224,7 +232,8 @@ export class PageSession {
         return this.evaluate((n) => window.__skyhookFrameTimes.slice(n), from);
     }
 
-    // Every key press so far: { key, kept }, kept when the page stopped the browser acting on it.
+    // Every key press so far: { key, kept, repeat, frames }, kept when the page stopped the browser acting
+    // on it, repeat when it was a held key's auto-repeat, frames the frames put on the canvas before it.
     keyPresses() {
         return this.evaluate(() => window.__skyhookKeys);
     }

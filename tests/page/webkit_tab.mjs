@@ -1,16 +1,18 @@
-// webkit_tab.mjs -- the page driven in WebKitGTK (Safari's engine): MiniBrowser under WebKitWebDriver on a private X server, through selenium-webdriver.
+// webkit_tab.mjs -- the page driven in WebKitGTK (Safari's engine): MiniBrowser under WebKitWebDriver on a private X server, through selenium-webdriver (a held key through xdotool).
 //
 // Classic WebDriver can neither run a script before the page's own nor read the console, so the test
 // server writes the watching script and a console listener at the top of the page's head, and the
 // complaints are read back from the page.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { promisify } from 'node:util';
 import { Builder, Key, Origin } from 'selenium-webdriver';
 import { startNullSoundServer, startXvfb } from './daemons.mjs';
 import { serveFolder } from './serve.mjs';
 
+const run = promisify(execFile);
 const DRIVER = process.env.SKYHOOK_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const START_DEADLINE_MS = 60000;
 const RESIZE_DEADLINE_MS = 10000;
@@ -48,6 +50,8 @@ const KEYS = {
     PageDown: Key.PAGE_DOWN, PageUp: Key.PAGE_UP,
 };
 const webdriverKey = (key) => KEYS[key] || key;
+// And as the X server names them (xdotool's keysyms).
+const X_KEYS = { ' ': 'space' };
 
 function freePort() {
     return new Promise((resolve, reject) => {
@@ -86,7 +90,7 @@ export class WebKitTab {
             });
             const driver = await WebKitTab.session(port, driverProcess, () => driverErrors);
             helpers.push(() => driver.quit());
-            const tab = new WebKitTab(driver, server, closeAll);
+            const tab = new WebKitTab(driver, server, closeAll, x.display);
             await tab.resize(width, height);
             await driver.get(server.url);
             await driver.wait(async () => (await driver.executeScript('return document.readyState')) === 'complete',
@@ -115,8 +119,9 @@ export class WebKitTab {
         }).build();
     }
 
-    constructor(driver, server, closeAll) {
+    constructor(driver, server, closeAll, display) {
         this.engine = 'webkit';
+        this.display = display;
         this.driver = driver;
         this.server = server;
         this.close = closeAll;
@@ -171,6 +176,22 @@ export class WebKitTab {
 
     release(key) {
         return this.actions().keyUp(webdriverKey(key)).perform();
+    }
+
+    // WebDriver sends nothing for a second keyDown of a key it holds, so the key is held on the X server
+    // itself (through XTEST, as xdotool does), which repeats it as it would a keyboard's, to the window
+    // given the focus.
+    async holdRepeating(key, ms) {
+        const miniBrowserWindow = (await this.xdotool('search', '--onlyvisible', '--class', 'MiniBrowser')).split('\n')[0];
+        await this.xdotool('windowfocus', '--sync', miniBrowserWindow);
+        await this.xdotool('keydown', X_KEYS[key] || key);
+        await sleep(ms);
+        await this.xdotool('keyup', X_KEYS[key] || key);
+    }
+
+    async xdotool(...args) {
+        const { stdout } = await run('xdotool', args, { env: { ...process.env, DISPLAY: this.display } });
+        return stdout.trim();
     }
 
     async screenshot() {

@@ -247,6 +247,16 @@ TEST(CanvasState, TheFrameMovesWithItsPixelsAndCopiesKeepTheirOwn) {
     EXPECT_EQ(at(window, 50, 50), 0xFFFF0000u);  // the memory left behind is not touched
 }
 
+TEST(CanvasState, ACopyIntoACanvasWaitingToClearCancelsTheClear) {
+    Canvas frame = freshCanvas();
+    frame.setColour(Rgb{255, 0, 0});
+    frame.fillRect(10, 10, 20, 20);
+    Canvas copy = freshCanvas();  // its clear still waits
+    copy = frame;
+    EXPECT_EQ(copy.pixel(15, 15), 0xFFFF0000u);
+    EXPECT_TRUE(frameOf(copy) == frameOf(frame)) << firstDifferences(frameOf(copy), frameOf(frame));
+}
+
 TEST(CanvasState, ViewportIsCutToTheFrame) {
     struct Case {
         int x, y, w, h;
@@ -316,6 +326,41 @@ TEST(CanvasPicture, LandsAtPositionLessHandlePlusOrigin) {
             EXPECT_TRUE(frameOf(c) == want) << "case at " << k.x << "," << k.y << " filtered " << filtered
                                             << firstDifferences(frameOf(c), want);
         }
+    }
+}
+
+TEST(CanvasPicture, PicturesShowTheirEdgePixelsAtTheCanvasEdges) {
+    // Opaque all round the rim, so a picture cut short at any edge of the canvas would show it.
+    const std::vector<std::string> rows = {"abc", "R.G", "def"};
+    struct Case {
+        const char* name;
+        float x, y;
+        bool filtered;
+        int px, py;    // a pixel at the canvas's edge
+        char colour;   // and the picture's pixel it must show
+    };
+    const Case cases[] = {
+        {"left edge in the last column", 239, 100, false, 239, 101, 'R'},
+        {"top on the last row", 100, 319, false, 101, 319, 'b'},
+        {"reaching in from beyond the left", -2, 100, false, 0, 101, 'G'},
+        {"reaching in from beyond the top", 100, -2, false, 101, 0, 'e'},
+        {"in the bottom right corner", 239, 319, false, 239, 319, 'a'},
+        {"in the top left corner", -2, -2, false, 0, 0, 'f'},
+        {"filtered, a quarter into the last column", 239.25f, 100, true, 239, 101, 'R'},
+        {"filtered, a quarter onto the last row", 100, 319.25f, true, 101, 319, 'b'},
+        {"filtered, three quarters of its last column in", -2.25f, 100, true, 0, 101, 'G'},
+        {"filtered, three quarters of its last row in", 100, -2.25f, true, 101, 0, 'e'},
+        {"filtered, in the bottom right corner", 239.25f, 319.25f, true, 239, 319, 'a'},
+        {"filtered, in the top left corner", -2.25f, -2.25f, true, 0, 0, 'f'},
+    };
+    for (const auto& k : cases) {
+        const Picture p = fixtures::pictureFromRows(rows, Palette, k.filtered);
+        Canvas c = freshCanvas();
+        c.drawPicture(p, 0, k.x, k.y);
+        EXPECT_EQ(c.pixel(k.px, k.py), 0xFF000000u | Palette.at(k.colour)) << k.name;
+        std::vector<std::uint32_t> want(Canvas::Width * Canvas::Height, Backdrop);
+        referenceDraw(want, p, 0, k.x, k.y, 0, 0, Canvas::Width, Canvas::Height);
+        EXPECT_TRUE(frameOf(c) == want) << k.name << firstDifferences(frameOf(c), want);
     }
 }
 
@@ -739,6 +784,27 @@ TEST(CanvasLine, PlotsBothEndsAndOnePixelPerStepOfTheLongerAxis) {
             EXPECT_EQ(c.pixel(x, y), 0xFFFFFF00u);
         }
         EXPECT_EQ(majors.size(), lit.size()) << "one pixel per step";
+    }
+}
+
+TEST(CanvasLine, HalfStepsRoundAwayFromTheFirstEndInEveryOctant) {
+    // Six steps along, three across: every odd step lands exactly halfway, and goes to the far side.
+    const int across[] = {0, 1, 1, 2, 2, 3, 3};
+    struct Case {
+        int dx, dy;
+    };
+    const Case cases[] = {{6, 3}, {3, 6}, {-6, 3}, {-3, 6}, {6, -3}, {3, -6}, {-6, -3}, {-3, -6}};
+    for (const auto& k : cases) {
+        Canvas c = freshCanvas();
+        c.drawLine(100, 100, static_cast<float>(100 + k.dx), static_cast<float>(100 + k.dy));
+        const bool xMajor = std::abs(k.dx) > std::abs(k.dy);
+        const int sx = k.dx < 0 ? -1 : 1, sy = k.dy < 0 ? -1 : 1;
+        std::set<std::pair<int, int>> want;
+        for (int step = 0; step <= 6; ++step) {
+            want.insert(xMajor ? std::pair{100 + sx * step, 100 + sy * across[step]}
+                               : std::pair{100 + sx * across[step], 100 + sy * step});
+        }
+        EXPECT_EQ(litPixels(c), want) << "line to (" << 100 + k.dx << ", " << 100 + k.dy << ")";
     }
 }
 

@@ -165,6 +165,31 @@ TEST(Flight, WallReboundsAndTheirSounds) {
     }
 }
 
+TEST(Flight, ReboundsOnlyOnceAWallIsPassedNotOnIt) {
+    // Each move lands the hook just inside, exactly on, or just past a wall; a rebound a pass early
+    // would put its path and its sound a pass ahead.
+    struct Case {
+        float x, vx;
+        bool rebound;
+        float afterX;
+    } cases[] = {
+        {13.0f, -12.5f, false, 0.5f},    {12.5f, -12.5f, false, 0.0f},    {12.0f, -12.5f, true, 12.5f},
+        {227.0f, 12.5f, false, 239.5f},  {227.5f, 12.5f, false, 240.0f},  {228.0f, 12.5f, true, 252.5f},
+    };
+    for (const Case& c : cases) {
+        Shaft s;
+        s.hook().flying = 1;
+        s.hook().x = c.x;
+        s.hook().y = 100.0f;
+        s.hook().vx = c.vx;
+        flyHook(s.game);
+        EXPECT_FLOAT_EQ(s.hook().x, c.afterX) << "from x " << c.x;
+        EXPECT_FLOAT_EQ(s.hook().vx, c.rebound ? -c.vx : c.vx) << "from x " << c.x;
+        EXPECT_EQ(s.soundNames(), c.rebound ? std::vector<std::string>{"sounds/deflect.wav"} : std::vector<std::string>{})
+            << "from x " << c.x;
+    }
+}
+
 TEST(Flight, RectanglesTouchingAtACornerOverlap) {
     struct Case {
         int x1, y1, w1, h1, x2, y2, w2, h2;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/web/frame_pacer.h"
@@ -131,3 +132,46 @@ TEST(FramePacer, SlowFramesGetOnePassEachAndTheMissedTicksAreAbsorbed) {
 }
 
 }  // namespace
+
+// Frame times against the passes they must carry, at 50 passes a second: a whole 20 ms a tick, so every
+// sum below is exact and a tie is a tie.
+void expectPasses(const std::vector<double>& frames, const std::vector<bool>& passes, const std::string& what) {
+    platform::FramePacer pacer;
+    pacer.start(0.0, 50);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(pacer.frame(frames[i]), passes[i]) << what << ", frame " << i << " at " << frames[i] << " ms";
+    }
+}
+
+TEST(FramePacer, TheOldestRememberedGapStillDecides) {
+    // After some frames a tick apart, one frame 4 ms after another, and frames a tick apart again (each
+    // carries a pass, 4 ms after its tick). Then a frame 12 ms on, 16 ms after its tick: while the 4 ms
+    // gap is remembered the next frame may come at the tick itself, so the pass waits; once it is
+    // forgotten, gaps of 12 ms and more put this frame nearer the tick than the next. Eight gaps are
+    // remembered, the short one in each of their places in turn.
+    for (int lead = 0; lead < 8; ++lead) {
+        for (const bool remembered : {true, false}) {
+            std::vector<double> frames = {0.0};
+            std::vector<bool> passes = {true};
+            const auto add = [&](double gap, bool pass) {
+                frames.push_back(frames.back() + gap);
+                passes.push_back(pass);
+            };
+            for (int i = 0; i < lead; ++i) add(20.0, true);
+            add(4.0, false);
+            for (int i = 0; i < (remembered ? 6 : 7); ++i) add(20.0, true);
+            add(12.0, !remembered);
+            expectPasses(frames, passes, std::to_string(lead) + " gaps before the short one, " +
+                                             (remembered ? "its last frame in memory" : "forgotten"));
+        }
+    }
+}
+
+TEST(FramePacer, AFrameAsNearTheTickAsTheNextCarriesThePass) {
+    // Frames 8 ms apart: the one at 16 lies as near the tick at 20 as the one at 24, and takes the pass.
+    // After 40 ms without frames, the frame at 56 carries the tick of 40, and the tick of 60 lies exactly
+    // halfway between it and the next frame: due on this one too, it is let go, and the ticks start again
+    // from this frame (the next pass at 72, not 64).
+    expectPasses({0.0, 8.0, 16.0}, {true, false, true}, "tie before the tick");
+    expectPasses({0.0, 8.0, 16.0, 56.0, 64.0, 72.0}, {true, false, true, true, false, true}, "tie after a wait");
+}
