@@ -6,13 +6,13 @@
 // bench/bare_latency_page.html. A probe runs before each page's own scripts:
 //   pointer to picture  puppeteer's mouse (CDP Input.dispatchMouseEvent) moves the pointer between two
 //                       points that aim the dial far left and far right, so the red aim marker of the
-//                       attract cycle jumps across the dial. The probe notes the pointermove's timeStamp
-//                       (when the browser took the event in) and looks into every picture put on the
-//                       canvas (putImageData's pixels) for the marker at its new place alone; the figure
-//                       is from the event to that putImageData call, in the animation frame whose
-//                       composite shows it. Chromium holds pointer moves back until just before an
-//                       animation frame; the time from the page's first handler of the move is printed
-//                       too. Chromium only.
+//                       attract cycle jumps across the dial. The probe notes when its pointermove
+//                       handler (the page's first) ran and looks into every picture put on the canvas
+//                       (putImageData's pixels) for the marker at its new place alone; the figure is from
+//                       the handler to that putImageData call, in the animation frame whose composite
+//                       shows it. Chromium holds pointer moves back until just before an animation frame:
+//                       the time from the event's timeStamp (when the browser took it in), which adds that
+//                       wait (random, up to a frame, for the floor alike), is printed beside it. Chromium only.
 //   press to sound      a click on the picture (after a first one that lets the page make its sound);
 //                       from the pointerdown's timeStamp to the first AudioBufferSourceNode.start() after
 //                       it (plus any start time asked for ahead), plus the context's own outputLatency and
@@ -180,7 +180,7 @@ async function main() {
     const site = resolve(args[0]);
     const at = args.indexOf('--repetitions');
     const repetitions = at >= 0 ? Math.max(1, Number.parseInt(args[at + 1], 10) || 1) : 3;
-    const moves = 10 * Math.max(3, repetitions);
+    const moves = 20 * Math.max(3, repetitions);
     const presses = 8 * Math.max(3, repetitions);
     const began = Date.now();
     console.log(`Skyhook Tower's latency in the browser: ${moves} pointer moves and ${presses} presses heard for each ` +
@@ -233,15 +233,13 @@ async function main() {
     console.log();
     line('figure', 'page', 'floor', 'diff', 'goal', '');
     if (pointer.game.samples.length && pointer.bare.samples.length) {
-        const gamePointer = median(fromEvent('game'));
-        const barePointer = median(fromEvent('bare'));
+        const gamePointer = median(fromHandler('game'));
+        const barePointer = median(fromHandler('bare'));
         line('pointer to picture, Chromium, median (ms)', f1(gamePointer), f1(barePointer), signed(gamePointer - barePointer),
              `<= floor +${POINTER_GOAL_MS} ms`, verdict(gamePointer - barePointer <= POINTER_GOAL_MS));
-        if (barePointer >= 1) line('  as a ratio', '', '', `${(gamePointer / barePointer).toFixed(2)}x`, '', '');
-        const gameHandled = median(fromHandler('game'));
-        const bareHandled = median(fromHandler('bare'));
-        line('  from the page\'s handler of the move (ms)', f1(gameHandled), f1(bareHandled), signed(gameHandled - bareHandled),
-             '', '');
+        const gameEvent = median(fromEvent('game'));
+        const bareEvent = median(fromEvent('bare'));
+        line('  from the event\'s timeStamp (ms)', f1(gameEvent), f1(bareEvent), signed(gameEvent - bareEvent), '', '');
     }
     for (const [engine, runs] of Object.entries(sound)) {
         const figure = (who) => {
@@ -260,8 +258,8 @@ async function main() {
     console.log();
     console.log('  every sample, in the order taken:');
     for (const who of ['game', 'bare']) {
-        console.log(`    pointer to picture, ${who} ms from the event (${pointer[who].lost} moves not shown within 1 s): ` +
-                    fromEvent(who).map(f1).join(', '));
+        console.log(`    pointer to picture, ${who} ms from the handler (${pointer[who].lost} moves not shown within 1 s): ` +
+                    fromHandler(who).map(f1).join(', '));
     }
     for (const [engine, runs] of Object.entries(sound)) {
         for (const who of ['game', 'bare']) {
