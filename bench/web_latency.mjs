@@ -197,13 +197,14 @@ async function main() {
     try {
         const engines = [['Chromium', startChromium], ['Firefox ESR', startFirefox]];
         for (const [engine, start] of engines) {
-            // A browser that stalls (a busy machine can keep one from answering for minutes) costs its own
-            // figures, not the other's.
-            try {
+            // A browser that stalls (Firefox now and then stops answering for minutes) is started afresh once;
+            // if it stalls again, it costs its own figures, not the other's.
+            for (let attempt = 1; attempt <= 2 && !sound[engine]; attempt++) try {
                 const browser = await start();
                 try {
                     if (engine === 'Chromium') {
                         console.log('  ... pointer to picture in Chromium');
+                        for (const who of ['game', 'bare']) pointer[who] = { samples: [], lost: 0 };
                         for (let half = 0; half < 2; half++) {
                             for (const who of ['game', 'bare']) {
                                 const { samples, lost } = await pointerSamples(browser.browser, pages[who], moves / 2);
@@ -222,7 +223,9 @@ async function main() {
                     await browser.close();
                 }
             } catch (error) {
-                failures.push(`${engine}: ${error.message.split('\n')[0]}`);
+                const problem = `${engine}, attempt ${attempt}: ${error.message.split('\n')[0]}`;
+                if (attempt === 2) failures.push(problem);
+                else console.log(`  ... ${problem}; again`);
             }
         }
     } finally {
