@@ -6,9 +6,10 @@
 #
 # DIR defaults to build-bench, apart from ./check's build so a measurement never races a test build.
 # Each figure is the median of N repetitions (default 3), each taken in turn with its yardstick.
-# --only latency measures what the frame loop and the mixer's buffer change, in about four minutes: pointer
+# --only latency measures what the frame loop and the mixer's buffer change, in about five minutes: pointer
 # to picture and press to sound on the desktop and in the browsers, CPU playing and paused, pacing.
-# A whole run takes about ten; it starts its own X and sound servers and needs no display or sound card.
+# A whole run takes about a quarter of an hour; it starts its own X and sound servers and needs no display
+# or sound card.
 set -euo pipefail
 cd "$(dirname "$0")"
 
