@@ -4,6 +4,9 @@
 #   ./web.sh [--port N]     build, then serve the page at http://127.0.0.1:N/ (default 8000) until Ctrl+C
 #   ./web.sh --build-only   build and stop (./check and ./bench.sh use this)
 #
+# Either way it also writes build-web/skyhook-VERSION-web.zip, the same files with index.html at the zip's
+# root, for game portals: every path in the page is relative, so it plays from any folder, and inside a
+# portal's iframe on another origin.
 # build-web/site/ then holds everything the page needs and nothing that needs a server of ours: index.html,
 # skyhook.js, skyhook.wasm, favicon.png, the web app manifest with its icons, and the service worker
 # sw.js that lets the page start offline; any static file host can serve it. The page's promises
@@ -37,6 +40,14 @@ cmake --build build-web/game -j"$(nproc)"
 site=build-web/site
 web/assemble_site.sh build-web/game "$site"
 echo "The page is in $site/"
+
+# The portal zip: fixed times and order, so that the same build gives the same zip.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-web/game/CMakeCache.txt)"
+zip_file="$PWD/build-web/skyhook-$version-web.zip"
+touch -d "@$(git log -1 --format=%ct 2>/dev/null || echo 0)" "$site"/*
+rm -f "$zip_file"
+(cd "$site" && LC_ALL=C find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort | zip -q -X -9 "$zip_file" -@)
+echo "The page for game portals is $zip_file"
 
 [ "$serve" -eq 1 ] || exit 0
 echo "Skyhook Tower: open http://127.0.0.1:$port/ (Ctrl+C stops the server)"

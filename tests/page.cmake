@@ -10,9 +10,10 @@ find_program(SKYHOOK_CHROMIUM chromium PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(SKYHOOK_FIREFOX firefox-esr PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(SKYHOOK_WEBKIT_DRIVER WebKitWebDriver PATHS /usr/bin NO_DEFAULT_PATH)
 set(SKYHOOK_PAGE_SCENARIOS title page-parts start-run fire-shot tab-pause held-keys keys sound-switch scaled frame-rate
-                            escape-ends)
-# The page on a phone, in Chromium's device emulation alone (tests/page/phone_checks.mjs).
-set(SKYHOOK_PHONE_SCENARIOS phone-taps phone-buttons phone-gestures phone-pixels phone-install)
+                            escape-ends layout)
+# In Chromium alone: the page on a phone, in its device emulation (tests/page/phone_checks.mjs), the
+# portal zip in a cross-origin frame (tests/page/portal_checks.mjs), and the full-screen control.
+set(SKYHOOK_CHROMIUM_SCENARIOS phone-taps phone-buttons phone-gestures phone-pixels phone-install portal full-screen)
 
 # Each engine, when installed, with the settings its tab reads: page_engine(NAME FOUND ENVIRONMENT...).
 function(page_engine engine found)
@@ -22,7 +23,7 @@ function(page_engine engine found)
   endif()
   set(scenarios ${SKYHOOK_PAGE_SCENARIOS})
   if(engine STREQUAL "chromium")
-    list(APPEND scenarios ${SKYHOOK_PHONE_SCENARIOS})
+    list(APPEND scenarios ${SKYHOOK_CHROMIUM_SCENARIOS})
   endif()
   foreach(scenario ${scenarios})
     add_test(NAME page.${engine}.${scenario}

@@ -44,9 +44,9 @@ install_page_modules() { install_node_modules tests/page; }
 install_lint_modules() { install_node_modules tools/lint; }
 
 # What the browser build needs (./web.sh, and ./check, which builds the page): Emscripten and the Node it runs
-# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, and Python
-# to serve the page. (npm comes with the page checks' modules, above.)
-WEB_PACKAGES=(cmake make emscripten nodejs node-acorn dpkg-dev python3)
+# on with its acorn module, dpkg-dev to unpack Debian's zlib and libpng sources, Python
+# to serve the page, and zip for the game portals' zip. (npm comes with the page checks' modules, above.)
+WEB_PACKAGES=(cmake make emscripten nodejs node-acorn dpkg-dev python3 zip)
 # What ./package.sh needs on top of building: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find the executables.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the package and desktop checks need on top: the package itself, its validators, a manual page

@@ -18,9 +18,13 @@
 //   scaled         at 2x and 3x of larger viewports the picture sits on whole pixels, centred on black,
 //                  each game pixel a flat block, and the pointer over a game pixel aims true; the
 //                  controls line fits under it, whole, even where the window leaves it just its room
+//                  (the other places the line takes are checked by layout)
 //   frame-rate     during a run the page puts 59 to 61 frames a second on the canvas
 //   escape-ends    Escape held ends the game, the page says so and offers to start again, which starts a new game
+//   layout, full-screen   the picture's factor and the controls line's place in a table of windows, and
+//                  the full-screen control: see layout_checks.mjs
 //   phone-...      the page on a phone, in Chromium's device emulation alone: see phone_checks.mjs
+//   portal         the portal zip in a cross-origin frame, in Chromium alone: see portal_checks.mjs
 // Every check also fails when the page logs an error or a warning, throws, or misses a file.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -30,7 +34,9 @@ import {
     BLUE, Font, Frame, HEIGHT, RED, WHITE, WIDTH, betweenRuns, bossScreen, climberAtRest, hookSighting, lastWordColumn,
     markerBox, markerColour, markerPixels, pointFor,
 } from './picture.mjs';
+import { LAYOUT_SCENARIOS } from './layout_checks.mjs';
 import { PHONE_SCENARIOS } from './phone_checks.mjs';
+import { PORTAL_SCENARIOS } from './portal_checks.mjs';
 import { CheckFailed, NotYet, PageSession, TryAgain, waitFor } from './session.mjs';
 
 // A viewport that holds the picture once, with the controls line under it; wide enough for every
@@ -463,17 +469,16 @@ export async function silentThenHeard(s, aim, lengths, flip) {
 
 // --- scaled ------------------------------------------------------------------------------------------
 
-// Viewports and the whole scale each must show. The picture's own size exactly would leave no room for
-// the controls line; three leave it just its room, of four, two and one line of words by the width: a
-// line's height allowed for a pixel short would lay the words over the picture, a pixel long would cost
-// the picture a size.
+// Viewports and the whole scale each must show. Three leave the controls line under the picture just its
+// room, in the form the width gives it (one phrase a row, rows of two, one row): a line's height allowed
+// for a pixel short would lay the words over the picture, a pixel long would send them elsewhere.
 const VIEWPORTS = [
     [600, 800, 2], // twice, with bars at the sides
     [800, 1100, 3], // three times
     [1000, 1200, 3], // three times with wide bars (four would not fit the height)
-    [600, 640 + 88, 2], // twice, with four lines of words under it
-    [800, 960 + 48, 3], // three times, two lines
-    [1300, 960 + 28, 3], // three times, one line
+    [600, 640 + 108, 2], // twice, five phrases one a row under it
+    [800, 960 + 68, 3], // three times, three rows of two
+    [1400, 960 + 28, 3], // three times, one row
     [ONE_TIMES[0], ONE_TIMES[1], 1], // and back to 1:1
 ];
 
@@ -609,7 +614,9 @@ export const SCENARIOS = {
     scaled,
     'frame-rate': frameRate,
     'escape-ends': escapeEnds,
+    ...LAYOUT_SCENARIOS,
     ...PHONE_SCENARIOS,
+    ...PORTAL_SCENARIOS,
 };
 
 const TRIES = 3;

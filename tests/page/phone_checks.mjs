@@ -314,12 +314,13 @@ function* screens() {
     }
 }
 
-// The largest whole factor the room leaves, with the buttons (when shown) under the picture or beside it.
+// The largest whole factor the room leaves, with the buttons (when shown) under the picture or beside it:
+// the controls line takes none of the picture's room.
 async function largestFactor(s) {
     const room = await s.page.evaluate(() => {
         const buttons = [...document.querySelectorAll('#touch-buttons button')].filter((b) => b.getClientRects().length);
         const sizes = buttons.map((b) => b.getBoundingClientRect());
-        return { width: window.innerWidth, height: window.innerHeight - document.getElementById('controls').offsetHeight,
+        return { width: window.innerWidth, height: window.innerHeight,
                  ratio: window.devicePixelRatio, buttons: buttons.length > 0,
                  buttonsWidth: Math.max(0, ...sizes.map((b) => b.width)), buttonsHeight: Math.max(0, ...sizes.map((b) => b.height)) };
     });

@@ -9,7 +9,8 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 export class PuppeteerTab {
     // Serves site, starts the browser with start() (a launch.mjs starter), and opens the page at
     // width x height CSS pixels with watcher run before the page's own scripts, and with device (puppeteer's
-    // viewport settings: deviceScaleFactor, isMobile, hasTouch) when given.
+    // viewport settings: deviceScaleFactor, isMobile, hasTouch) when given. With no width and height the
+    // browser's own window is the viewport (as for a page taken to full screen).
     static async open(engine, start, site, width, height, watcher, device = null) {
         const server = await serveFolder(site);
         let browser;
@@ -17,7 +18,7 @@ export class PuppeteerTab {
             browser = await start();
             const page = (await browser.browser.pages())[0] || await browser.browser.newPage();
             const tab = new PuppeteerTab(engine, server, browser, page);
-            await page.setViewport({ width, height, ...device });
+            if (width) await page.setViewport({ width, height, ...device });
             await page.evaluateOnNewDocument(watcher);
             await page.goto(server.url, { waitUntil: 'load', timeout: LOAD_DEADLINE_MS });
             return tab;

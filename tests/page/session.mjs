@@ -40,7 +40,7 @@ export async function waitFor(what, condition, deadline = DEADLINE_MS, interval 
 // Before the page's own scripts: when each frame was put on the page, which key presses it kept from
 // the browser, when the last press of a button or key came, every AudioContext made and every buffer
 // started, with its length. Its source is sent to the page as it is: it must stand alone.
-function watchPage() {
+export function watchPage() {
     window.__skyhookFrameTimes = [];
     window.__skyhookLastPress = null;
     for (const type of ['pointerdown', 'keydown']) { // a click's first event is its pointerdown
@@ -101,7 +101,12 @@ export class PageSession {
     static async open(engine, site, width, height, device = null) {
         const open = ENGINES[engine];
         if (!open) throw new Error(`no engine ${engine}; known: ${Object.keys(ENGINES).join(', ')}`);
-        const tab = await open(site, width, height, watchPage, device);
+        return this.around(await open(site, width, height, watchPage, device));
+    }
+
+    // A session on a tab already opened on the page (with watchPage run before its scripts), once the
+    // game runs.
+    static async around(tab) {
         const session = new this(tab);
         try {
             await waitFor('the page to say the game is running', async () => {

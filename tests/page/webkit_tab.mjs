@@ -17,6 +17,8 @@ const DRIVER = process.env.SKYHOOK_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const START_DEADLINE_MS = 60000;
 const RESIZE_DEADLINE_MS = 10000;
 const RESIZE_SETTLE_MS = 2000;
+// The private X server's screen: room for the widest window the layout checks ask for, with its frame.
+const SCREEN = [2600, 1400];
 
 // Debian's libwebkit2gtk-4.1-0 keeps MiniBrowser in its architecture's library folder.
 function miniBrowser() {
@@ -29,7 +31,7 @@ function miniBrowser() {
 }
 
 // The page's console errors and warnings, and what it throws, kept where the test can read them.
-function listenToConsole() {
+export function listenToConsole() {
     const heard = [];
     window.__skyhookComplaints = heard;
     for (const [level, label] of [['error', 'error'], ['warn', 'warning'], ['assert', 'assert']]) {
@@ -73,7 +75,7 @@ export class WebKitTab {
         try {
             const server = await serveFolder(site, { headScript: `(${listenToConsole})();(${watcher})();` });
             helpers.push(server.close);
-            const x = await startXvfb();
+            const x = await startXvfb(...SCREEN);
             helpers.push(x.close);
             const sound = await startNullSoundServer();
             helpers.push(sound.close);
