@@ -13,6 +13,10 @@ endif()
 add_executable(skyhook_timed_game EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/timed_game.cpp)
 target_link_libraries(skyhook_timed_game PRIVATE skyhook_core)
 
+# The real game and mixer with a steady tone under its sounds, for mixer_gaps.py to search for holes.
+add_executable(skyhook_mixer_gaps EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/mixer_gaps.cpp)
+target_link_libraries(skyhook_mixer_gaps PRIVATE skyhook_core)
+
 # The yardstick: a window of the same size shown the same way at the same pace, and nothing else (on
 # request the aim marker, the mixer and one sound). It links SDL and SDL_mixer alone (no libpng), and
 # takes the pacing rule's source rather than the library.
@@ -22,7 +26,7 @@ add_executable(skyhook_bare_sdl EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bare_
 target_include_directories(skyhook_bare_sdl PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(skyhook_bare_sdl PRIVATE PkgConfig::SKYHOOK_BARE_SDL)
 
-add_custom_target(skyhook_bench_all DEPENDS skyhook skyhook_timed_game skyhook_bare_sdl)
+add_custom_target(skyhook_bench_all DEPENDS skyhook skyhook_timed_game skyhook_bare_sdl skyhook_mixer_gaps)
 if(TARGET skyhook_frame_bench)
   add_dependencies(skyhook_bench_all skyhook_frame_bench)
 endif()

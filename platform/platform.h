@@ -69,7 +69,8 @@ public:
     // Throws Fatal("Unable to set graphics mode") when no window can be had.
     void openWindow(int width, int height, int refreshHz);
     virtual void closeWindow() = 0;
-    // Shows the frame drawn into the canvas, held to the 60 Hz rate.
+    // Shows the frame drawn into the canvas, at once: the frame loop keeps the 60 Hz rate by waiting
+    // for the tick before it reads the input and draws.
     virtual void present() = 0;
     Canvas& canvas() { return canvas_; }
     const Canvas& canvas() const { return canvas_; }
@@ -127,11 +128,11 @@ public:
     virtual void startTimer(int ticksPerSecond) = 0;
     // Returns at the next tick, or at once if ticks were missed (they are absorbed).
     virtual void waitTimer() = 0;
-    // Runs a game step by step until a step says it has ended; each step returns what to wait for
-    // before the next. This one waits here (waitTimer, waitForEvents) and returns when the game has
-    // ended. A backend whose host needs its thread back between frames (the browser) returns at once
-    // and calls the steps from the host's frames: step then owns whatever the game needs, this backend
-    // too, and is let go once it has ended.
+    // Runs a game step by step until a step says it has ended; the first runs at once, and each returns
+    // what to wait for before the next. This one waits here (waitTimer, waitForEvents) and returns when
+    // the game has ended. A backend whose host needs its thread back between frames (the browser)
+    // returns at once and calls the steps from the host's frames: step then owns whatever the game
+    // needs, this backend too, and is let go once it has ended.
     virtual void runLoop(std::function<LoopWait()> step);
 
     // --- Random -------------------------------------------------------------------

@@ -77,7 +77,7 @@ void runBranch(Game& game) {
     writeHeight(game);
 }
 
-// A pass up to its wait for the tick: clear, the pause, the drawing. False while the pause holds: the
+// A pass up to its present: clear, the pause, the drawing. False while the pause holds: the
 // boss picture is up until Tab is pressed again, and the caller waits for events and asks again. Nothing
 // moves meanwhile; presses of other keys stay counted for the pass that resumes.
 bool drawPass(Game& game) {
@@ -117,23 +117,20 @@ bool drawPass(Game& game) {
 void runFrame(Game& game) {
     platform::Platform& p = game.platform;
     while (!drawPass(game)) p.waitForEvents();
-    p.waitTimer();
     p.present();
+    p.waitTimer();
 }
 
 platform::LoopWait stepGame(Game& game) {
     platform::Platform& p = game.platform;
-    if (game.passDrawn) {
-        p.present();
-        game.passDrawn = false;
-    }
     // Escape is looked at before each pass, never in the pause.
     if (!game.paused && p.keyHeld(platform::KeyEscape)) {
         shutDown(game);
         return platform::LoopWait::Ended;
     }
     if (!drawPass(game)) return platform::LoopWait::Events;
-    game.passDrawn = true;
+    // Shown at once: the picture answers the input this pass has just read.
+    p.present();
     return platform::LoopWait::Tick;
 }
 

@@ -13,11 +13,12 @@ inline constexpr int PassesPerSecond = 60;
 
 // Opens the window, loads the pictures and sounds, builds the tables, the records and the first tower.
 void startUp(Game& game);
-// One pass: clear, pause, backdrop, switches, play or attract, drawing, wait for the tick, present.
+// One pass: clear, pause, backdrop, switches, play or attract, drawing, present at once; then the wait for
+// the next pass's tick.
 void runFrame(Game& game);
-// The frame loop one step at a time, for Platform::runLoop: presents the pass drawn by the step before
-// (its tick has come), then ends the game if Escape is held (looked at before every pass), else draws
-// the next pass up to its wait for the tick, or up to the pause's wait for events.
+// The frame loop one step at a time, for Platform::runLoop, which waits for the tick between steps (the
+// first step runs at once): ends the game if Escape is held (looked at before every pass), else draws
+// the pass and presents it at once, or stops at the pause's wait for events.
 platform::LoopWait stepGame(Game& game);
 void shutDown(Game& game);
 // A whole game on a platform the caller keeps: start-up, passes until Escape is held, shut-down.

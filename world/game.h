@@ -33,7 +33,6 @@ struct Game {
     bool attractMode = true;  // no run in progress
     std::int32_t attractCountdown = 0;  // >= 0 shows the results, < 0 the title
     bool paused = false;
-    bool passDrawn = false;  // a pass is drawn and waits for its tick to be shown
     bool pointerVisible = true;
     bool pointerDirty = true;  // a show or hide request is due
     std::int32_t soundSwitch = 1;

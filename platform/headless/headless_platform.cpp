@@ -44,6 +44,7 @@ void HeadlessPlatform::clearRecords() {
     soundsStarted_.clear();
     pauseRequests_.clear();
     logLines_.clear();
+    waitsBeforeShown_.clear();
 }
 
 // --- Window --------------------------------------------------------------------------
@@ -52,7 +53,11 @@ void HeadlessPlatform::openWindowBackend(int, int, int) { windowOpen_ = true; }
 
 void HeadlessPlatform::closeWindow() { windowOpen_ = false; }
 
-void HeadlessPlatform::present() { ++presents_; }
+void HeadlessPlatform::present() {
+    ++presents_;
+    waitsBeforeShown_.push_back(waitsAtFirstQuestion_ < 0 ? 0 : timerWaits_ - waitsAtFirstQuestion_);
+    waitsAtFirstQuestion_ = -1;
+}
 
 // --- Sound ---------------------------------------------------------------------------
 
@@ -107,7 +112,12 @@ void HeadlessPlatform::pauseChannel(Channel channel) {
 
 // --- Input ---------------------------------------------------------------------------
 
+void HeadlessPlatform::inputAsked() {
+    if (waitsAtFirstQuestion_ < 0) waitsAtFirstQuestion_ = timerWaits_;
+}
+
 int HeadlessPlatform::keyHits(int code) {
+    inputAsked();
     const auto it = hits_.find(code);
     if (it == hits_.end()) return 0;
     const int count = it->second;
@@ -115,13 +125,25 @@ int HeadlessPlatform::keyHits(int code) {
     return count;
 }
 
-bool HeadlessPlatform::keyHeld(int code) { return held_.contains(code); }
+bool HeadlessPlatform::keyHeld(int code) {
+    inputAsked();
+    return held_.contains(code);
+}
 
-int HeadlessPlatform::mouseHits() { return std::exchange(mouseHits_, 0); }
+int HeadlessPlatform::mouseHits() {
+    inputAsked();
+    return std::exchange(mouseHits_, 0);
+}
 
-int HeadlessPlatform::mouseX() { return mouseX_; }
+int HeadlessPlatform::mouseX() {
+    inputAsked();
+    return mouseX_;
+}
 
-int HeadlessPlatform::mouseY() { return mouseY_; }
+int HeadlessPlatform::mouseY() {
+    inputAsked();
+    return mouseY_;
+}
 
 void HeadlessPlatform::showPointer(bool visible) {
     pointerShown_ = visible;

@@ -48,6 +48,9 @@ public:
     const std::vector<PauseRequest>& pauseRequests() const { return pauseRequests_; }
     const std::vector<std::string>& logLines() const { return logLines_; }
     std::uint64_t presents() const { return presents_; }
+    // For each present, the frame timer's waits since the pass it shows first asked for input: 0 when
+    // the picture went up in the tick it was drawn in, 1 when it sat out a wait first.
+    const std::vector<int>& waitsBeforeShown() const { return waitsBeforeShown_; }
     bool pointerShown() const { return pointerShown_; }
     int pointerRequests() const { return pointerRequests_; }  // show/hide calls so far
     bool windowOpen() const { return windowOpen_; }
@@ -91,6 +94,8 @@ private:
         bool paused = false;
     };
     int freeChannel();
+    // Notes the timer's waits at the first input query since the last present.
+    void inputAsked();
 
     std::map<int, int> hits_;
     std::set<int> held_;
@@ -102,6 +107,8 @@ private:
     std::vector<std::string> logLines_;
     std::vector<Playing> channels_;
     std::uint64_t presents_ = 0;
+    std::vector<int> waitsBeforeShown_;
+    int waitsAtFirstQuestion_ = -1;  // -1: no input asked for since the last present
     bool pointerShown_ = true;
     int pointerRequests_ = 0;
     bool windowOpen_ = false;

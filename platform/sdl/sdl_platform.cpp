@@ -35,14 +35,24 @@ constexpr const char* WindowTitle = "Skyhook Tower";
 constexpr Uint32 EventPollMs = 10;
 constexpr Uint32 EventWaitMs = 100;
 constexpr double PumpGapMs = 1.0;
-// The mixer's buffer: 2048 frames at 44.1 kHz is 46 ms, so a sound starts within about three passes
-// of its cause. The mixer's thread wakes once a buffer, and those wake-ups are most of what sound
-// costs: at 1024 frames they came to a sixth of the whole game's CPU time while playing.
-constexpr int OutputRate = 44100;
-constexpr int OutputFrames = 2048;
+// The mixer's buffer: 512 frames, 11.6 ms at 44.1 kHz (10.7 ms at 48 kHz), so a sound is heard within
+// a pass of the one that started it; a bigger buffer holds every sound back by its whole length. The
+// mixer's thread wakes once a buffer, under a hundred times a second.
+constexpr int OutputFrames = 512;
+// The rate asked for when the sound system does not say what its device plays at.
+constexpr int FallbackRate = 44100;
 // The launch window leaves this much of the display's usable area free on each axis, for the
 // title bar and the window's frame.
 constexpr int LaunchRoom = 64;
+
+// The rate the default output device plays at, when the sound system says (PulseAudio, PipeWire,
+// Windows's WASAPI do): mixing at that rate leaves the sound server nothing to resample on the way out.
+// The game's sounds are converted to the mixer's rate once, as they are loaded.
+int deviceRate() {
+    SDL_AudioSpec device{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &device, 0) == 0 && device.freq > 0) return device.freq;
+    return FallbackRate;
+}
 
 // The socket of the window's X connection, or -1 when the window is not on X.
 int xConnection(SDL_Window* window) {
@@ -264,7 +274,9 @@ void SdlPlatform::openAudio() {
         problem = SDL_GetError();
     } else {
         audioUp_ = true;
-        if (Mix_OpenAudio(OutputRate, AUDIO_S16SYS, 2, OutputFrames) != 0) {
+        // The device may still pick its own rate or channel count; the mixer converts to them.
+        if (Mix_OpenAudioDevice(deviceRate(), AUDIO_S16SYS, 2, OutputFrames, nullptr,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
             problem = Mix_GetError();
         } else {
             audioOpen_ = true;

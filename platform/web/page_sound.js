@@ -33,7 +33,9 @@ mergeInto(LibraryManager.library, {
             if (!page.audio) {
                 const Context = window.AudioContext || window.webkitAudioContext;
                 if (!Context) return;
-                page.audio = new Context();
+                // The smallest output buffer the device plays without gaps: a sound starts in the pass that
+                // asks for it (start() with no time is "now") and is heard this much later.
+                page.audio = new Context({ latencyHint: 'interactive' });
                 window.skyhookAudio = page.audio;
                 page.audio.addEventListener('statechange', page.startWaiting);
             }

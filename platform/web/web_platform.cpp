@@ -114,6 +114,14 @@ void WebPlatform::present() {
         const std::uint32_t p = frame[i];
         rgba_[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
+    // The first pass is drawn before the page's first animation frame, which shows it; every later one
+    // goes on the canvas in the animation frame that drew it.
+    framePending_ = true;
+    if (!startingUp_) showFrame();
+}
+
+void WebPlatform::showFrame() {
+    framePending_ = false;
     webPutFrame(rgba_.data(), Canvas::Width, Canvas::Height);
     if (!waitingSounds_.empty()) prepareWaitingSounds();
 }
@@ -205,11 +213,15 @@ void WebPlatform::startTimer(int ticksPerSecond) { pacer_.start(emscripten_get_n
 
 void WebPlatform::waitTimer() { throw Fatal("The browser cannot wait for a tick in place: run the game through runLoop"); }
 
-// The first step runs at once; each next one in an animation frame. Always at least one animation frame
-// between passes, so even a pass that comes late gives the page its turn; the pause looks again at each.
+// The first step runs at once, and the first animation frame shows its picture; each next one runs in the
+// animation frame due for its tick and shows its picture in that same frame. Always at least one
+// animation frame between passes, so even a pass that comes late gives the page its turn; the pause
+// looks again at each.
 void WebPlatform::runLoop(std::function<LoopWait()> step) {
     loop_ = std::move(step);
+    startingUp_ = true;
     waiting_ = loop_();
+    startingUp_ = false;
     if (waiting_ == LoopWait::Ended) {
         loop_ = nullptr;
         return;
@@ -219,6 +231,10 @@ void WebPlatform::runLoop(std::function<LoopWait()> step) {
 
 bool WebPlatform::loopFrame(double time) {
     if (waiting_ == LoopWait::Tick && !pacer_.frame(time)) return true;
+    if (framePending_) {
+        showFrame();
+        return true;
+    }
     waiting_ = loop_();
     return waiting_ != LoopWait::Ended;
 }

@@ -18,8 +18,9 @@ namespace platform {
 // Works against the page that web/index.html lays out: a 240 x 320 canvas with the id "screen", which
 // the page scales by whole pixels. The game runs a step at a time (runLoop): the browser has its thread
 // back after each step and calls the next from an animation frame, the first one due for a tick, or
-// the very next one for the pause's wait for events. Nothing here ever waits in place (waitTimer and
-// waitForEvents refuse to).
+// the very next one for the pause's wait for events. A step's picture goes on the canvas in the
+// animation frame that drew it (the first step's, drawn at start-up, on the first animation frame).
+// Nothing here ever waits in place (waitTimer and waitForEvents refuse to).
 // - Only the game's own keys (Tab, Space, Escape, M, S, without Ctrl, Alt or Meta) are kept from the
 //   browser, and only while the canvas has the focus; every other key does what the browser does.
 // - Mouse, finger and pen come through one pointer path. Each press on the picture is one click at its
@@ -77,6 +78,8 @@ private:
     void listen(bool on);
     // Where the game aims this pass: the oldest press not yet handed out, else the pointer.
     PagePoint aimPoint() const;
+    // Puts the frame last presented on the page's canvas.
+    void showFrame();
     // Hands the page the sounds loaded before the first frame was shown.
     void prepareWaitingSounds();
 
@@ -93,6 +96,8 @@ private:
     FramePacer pacer_;
     std::function<LoopWait()> loop_;  // the running game's step
     LoopWait waiting_ = LoopWait::Ended;  // what the last step waits for
+    bool startingUp_ = false;    // running the first step, before any animation frame
+    bool framePending_ = false;  // a frame presented and not yet on the canvas
     bool listening_ = false;
 };
 

@@ -3,7 +3,7 @@
 # Usage: planted_includes.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$(cd "${1:?usage: planted_includes.sh SOURCE_DIR}" && pwd)
-check="$source_dir/tests/layers/check_layers.sh"
+check="$source_dir/tests/layers/check_layers.py"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -25,14 +25,10 @@ cases=(
     "platform/canvas.cpp|#include \"world/game.h\"|platform/ may include only platform/"
 )
 
-copy_sources() {
-    rm -rf "$scratch/tree"
-    mkdir -p "$scratch/tree"
-    for folder in shell play scoring world support platform; do cp -r "$source_dir/$folder" "$scratch/tree/"; done
-}
+mkdir -p "$scratch/tree"
+for folder in shell play scoring world support platform; do cp -r "$source_dir/$folder" "$scratch/tree/"; done
 
 failures=0
-copy_sources
 if ! "$check" "$scratch/tree" >"$scratch/out" 2>&1; then
     echo "the unplanted copy already fails:" >&2
     cat "$scratch/out" >&2
@@ -40,7 +36,7 @@ if ! "$check" "$scratch/tree" >"$scratch/out" 2>&1; then
 fi
 for planted in "${cases[@]}"; do
     IFS='|' read -r file line expected <<< "$planted"
-    copy_sources
+    cp "$scratch/tree/$file" "$scratch/unplanted"
     # After the file's first line (its one-line summary), as a careless edit would put it.
     sed -i "1a $line" "$scratch/tree/$file"
     if "$check" "$scratch/tree" >"$scratch/out" 2>&1; then
@@ -53,6 +49,7 @@ for planted in "${cases[@]}"; do
     else
         echo "caught: $file with $line"
     fi
+    cp "$scratch/unplanted" "$scratch/tree/$file"
 done
 [ "$failures" -eq 0 ] || exit 1
 echo "every planted include was caught (${#cases[@]} cases)"

@@ -212,16 +212,19 @@ public:
     void runLoop(std::function<platform::LoopWait()> step) override { step_ = std::move(step); }
     bool running() const { return static_cast<bool>(step_); }
 
-    // Runs the next step; once the game has ended, lets the step go, and with it all it owns (this too).
+    // Runs the next step, in a frame that carries the tick when the step before waits for one; once the
+    // game has ended, lets the step go, and with it all it owns (this too).
     platform::LoopWait frame() {
-        const platform::LoopWait wait = step_();
-        if (wait == platform::LoopWait::Ended) std::function<platform::LoopWait()>(std::move(step_));
-        return wait;
+        if (waiting_ == platform::LoopWait::Tick) waitTimer();
+        waiting_ = step_();
+        if (waiting_ == platform::LoopWait::Ended) std::function<platform::LoopWait()>(std::move(step_));
+        return waiting_;
     }
 
 private:
     bool& gone_;
     std::function<platform::LoopWait()> step_;
+    platform::LoopWait waiting_ = platform::LoopWait::Events;  // the first step runs at once
 };
 
 TEST(FrameLoop, AGameItsHostDrivesStepByStepShowsTheFramesOfTheLoopThatWaitsAndIsLetGoAtItsEnd) {
@@ -253,7 +256,7 @@ TEST(FrameLoop, AGameItsHostDrivesStepByStepShowsTheFramesOfTheLoopThatWaitsAndI
     ASSERT_TRUE(host.running());
     std::vector<std::uint64_t> shown;
     const auto pass = [&] {
-        ASSERT_EQ(host.frame(), platform::LoopWait::Tick);  // drawn (the one before it presented first)
+        ASSERT_EQ(host.frame(), platform::LoopWait::Tick);  // drawn and shown
         shown.push_back(frame(host));
     };
     for (int i = 0; i < 4; ++i) {
@@ -261,16 +264,76 @@ TEST(FrameLoop, AGameItsHostDrivesStepByStepShowsTheFramesOfTheLoopThatWaitsAndI
         pass();
     }
     host.pressKey(platform::KeyTab);
-    ASSERT_EQ(host.frame(), platform::LoopWait::Events);  // the pass before presented, the boss picture up
+    ASSERT_EQ(host.frame(), platform::LoopWait::Events);  // the boss picture up
     // Escape held in the pause is not looked at until the pause is over and its pass is shown.
     host.setKeyHeld(platform::KeyEscape, true);
     ASSERT_EQ(host.frame(), platform::LoopWait::Events);
     host.pressKey(platform::KeyTab);
     pass();
-    EXPECT_EQ(host.presents(), 5u);  // four passes and the boss picture; the fifth waits for its tick
-    EXPECT_EQ(host.frame(), platform::LoopWait::Ended);  // shows it, then ends: Escape is still held
+    EXPECT_EQ(host.presents(), 6u);  // five passes and the boss picture, each shown in its own step
+    EXPECT_EQ(host.frame(), platform::LoopWait::Ended);  // Escape is still held: no pass drawn
+    EXPECT_EQ(host.presents(), 6u);
     EXPECT_TRUE(gone);
     EXPECT_EQ(shown, std::vector<std::uint64_t>(expected.begin(), expected.begin() + 5));
+}
+
+// A headless backend that holds Escape once it has shown a number of pictures, ending a game run in place.
+class EndsAfterPresents : public platform::HeadlessPlatform {
+public:
+    explicit EndsAfterPresents(std::uint64_t presents) : last_(presents) {}
+    void present() override {
+        platform::HeadlessPlatform::present();
+        if (presents() == last_) setKeyHeld(platform::KeyEscape, true);
+    }
+
+private:
+    std::uint64_t last_;
+};
+
+// The player sees each pass in the tick that read their hand: no picture waits for a tick between its
+// drawing and its showing, in a pass at a time, in the loop that waits in place, in a loop its host
+// drives, through a run's start and a pause.
+TEST(FrameLoop, EachPictureIsShownInTheTickThatDrewIt) {
+    const auto expectAllAtOnce = [](const platform::HeadlessPlatform& p, std::uint64_t presents, const char* loop) {
+        ASSERT_EQ(p.presents(), presents) << loop;
+        ASSERT_EQ(p.waitsBeforeShown().size(), presents) << loop;
+        for (std::size_t i = 0; i < presents; ++i) {
+            EXPECT_EQ(p.waitsBeforeShown()[i], 0) << loop << ": picture " << i + 1 << " waited for a tick";
+        }
+    };
+    const auto pauseOnce = [](platform::HeadlessPlatform& p) {
+        p.pressKey(platform::KeyTab);
+        p.queueWhileWaiting([](platform::HeadlessPlatform& q) { q.pressKey(platform::KeyTab); });
+    };
+
+    TestGame single;
+    single.pass(2);
+    single.startRunByClick();
+    single.pass(3);
+    pauseOnce(single.platform);
+    single.pass(2);
+    expectAllAtOnce(single.platform, 9, "a pass at a time");  // eight passes and the boss picture
+
+    EndsAfterPresents inPlace(6);
+    Game game(inPlace);
+    inPlace.click();
+    pauseOnce(inPlace);  // the first pass shows the boss picture, then itself
+    runGame(game);
+    expectAllAtOnce(inPlace, 6, "the loop that waits in place");
+
+    bool gone = false;
+    auto owned = std::make_unique<HostDrivenPlatform>(gone);
+    HostDrivenPlatform& host = *owned;
+    playGame(std::move(owned));
+    host.click();
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(host.frame(), platform::LoopWait::Tick);
+    host.pressKey(platform::KeyTab);
+    ASSERT_EQ(host.frame(), platform::LoopWait::Events);
+    host.pressKey(platform::KeyTab);
+    ASSERT_EQ(host.frame(), platform::LoopWait::Tick);
+    expectAllAtOnce(host, 6, "a loop its host drives");
+    host.setKeyHeld(platform::KeyEscape, true);
+    ASSERT_EQ(host.frame(), platform::LoopWait::Ended);
 }
 
 TEST(FrameLoop, PointerSwitchTogglesOncePerPass) {

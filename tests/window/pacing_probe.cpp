@@ -1,6 +1,6 @@
 // pacing_probe.cpp -- measures the real backend's frame pacing and CPU use, running and paused; prints numbers, judges nothing.
 //
-//   pacing_probe run [passes]     frame loop of 60 Hz waits and presents (default 600 passes)
+//   pacing_probe run [passes]     60 Hz ticks, each followed by a pass shown at once (default 600 passes)
 //   pacing_probe pause [seconds]  the pause loop: Tab queries and event waits (default 5 s)
 //
 // Needs a display, or SDL_VIDEODRIVER=dummy.
@@ -37,16 +37,17 @@ int runLoop(platform::SdlPlatform& p, int passes) {
     const double cpuStart = cpuMs(), wallStart = wallMs();
     double previous = wallStart;
     for (int i = 0; i < passes; ++i) {
+        // As the game's loop: the tick, then the pass read, drawn and shown at once.
+        p.waitTimer();
+        const double now = wallMs();
+        intervals.push_back(now - previous);
+        previous = now;
+        p.keyHeld(platform::KeyEscape);
         // About the game's own work: a full clear and a few rectangles.
         p.canvas().setClearColour({10, 76, 117});
         p.canvas().clear();
         p.canvas().setColour({255, 255, 255});
         for (int k = 0; k < 40; ++k) p.canvas().fillRect(static_cast<float>((i + k * 13) % 200), k * 7.0f, 30, 5);
-        p.keyHeld(platform::KeyEscape);
-        p.waitTimer();
-        const double now = wallMs();
-        intervals.push_back(now - previous);
-        previous = now;
         p.present();
     }
     const double cpu = cpuMs() - cpuStart, wall = wallMs() - wallStart;

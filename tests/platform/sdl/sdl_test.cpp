@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -519,6 +520,28 @@ TEST(SdlSound, ChannelsAreReusedAndStaleHandlesPauseNothing) {
     EXPECT_EQ(reclaimed.number, fresh.number);
     EXPECT_EQ(Mix_Paused(reclaimed.number), 0);
     EXPECT_TRUE(p.playSound(*drone).empty());  // every channel busy, none paused
+}
+
+// A sound starts in the mixer's next buffer and is heard once the buffers ahead of it have played: the
+// buffer the device really opened must stay small (at most 512 frames, under 12 ms).
+TEST(SdlSound, TheMixerFillsBuffersOfAtMost512Frames) {
+    DummyDevices devices;
+    SdlPlatform p;
+    p.openWindow(240, 320, 60);
+    ASSERT_TRUE(p.soundAvailable());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    std::atomic<int> bufferBytes{0};
+    Mix_SetPostMix([](void* seen, Uint8*, int length) { static_cast<std::atomic<int>*>(seen)->store(length); },
+                   &bufferBytes);
+    const bool mixed = eventually([&] { return bufferBytes.load() > 0; });
+    Mix_SetPostMix(nullptr, nullptr);
+    ASSERT_TRUE(mixed);
+    const int frames = bufferBytes.load() / (channels * static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8);
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 512);
+    EXPECT_LT(1000.0 * frames / rate, 12.0) << frames << " frames at " << rate << " Hz";
 }
 
 TEST(SdlSound, NoSoundDeviceWarnsOnceAndPlaysOnSilently) {
