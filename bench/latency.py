@@ -253,7 +253,9 @@ def main():
     game_frames = measure.game_mixer_frames()
     began = time.monotonic()
     load = os.getloadavg()
-    moves = 20 * max(1, repetitions // 3)  # a half of them at a time
+    # A half of them at a time. The wait for the tick spreads single moves evenly over a whole frame, so a
+    # median within a millisecond takes about a hundred.
+    moves = 50 * max(1, repetitions // 3)
     presses = 8 * max(3, repetitions)
     print(f"Skyhook Tower's latency on the desktop: {2 * moves} pointer moves and {presses} clicks for each program, "
           f"taken in turn; load average at start {load[0]:.2f}, {os.cpu_count()} cores")
