@@ -189,7 +189,10 @@ def sound_seeds():
 def recorded_run_seeds():
     head = "skyhook-run 1\nseed 4242\n"
     return {
-        "every-kind": head + "1 click\n95 mouse 40 120 click\n300 key 32\n400 down 27\n401 up 27\npasses 5000\n",
+        "every-kind": head + "1 click\n95 mouse 40 120 click\n300 key 32\n400 down 27\n401 up 27\n"
+                             "420 stick -32768 32767 down 256\n421 up 256 stick 0 0\npasses 5000\n",
+        "stick-too-far": head + "3 stick 32768 0\npasses 3\n",
+        "stick-twice": head + "3 stick 1 2 stick 3 4\npasses 3\n",
         "far-mouse": head + "7 mouse -100000 100000 key 9 key 9\npasses 7\n",
         "no-input": head + "passes 0\n",
         "largest": "skyhook-run 1\nseed 4294967295\n100000000 key 511\npasses 100000000\n",

@@ -1,4 +1,4 @@
-// platform.cpp -- what both backends share: the window's drawing state, embedded files, picture and sound loading.
+// platform.cpp -- what the backends share: the window's drawing state, embedded files, picture and sound loading, the sticks' rest zone.
 #include "platform/platform.h"
 
 #include <chrono>
@@ -113,6 +113,12 @@ std::shared_ptr<Sound> Platform::loadSound(std::string_view address) {
     sound->sampleCount = static_cast<int>(wave.samples.size() / 2);
     prepareSound(*sound, bytes, std::move(wave));
     return sound;
+}
+
+bool stickPushed(Stick stick) {
+    // Round: a stick pushed along a diagonal leaves its rest zone as soon as one pushed straight does.
+    const std::int64_t x = stick.x, y = stick.y;
+    return x * x + y * y > std::int64_t{StickDeadZone} * StickDeadZone;
 }
 
 std::uint32_t wallClockMilliseconds() {

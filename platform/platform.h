@@ -19,12 +19,30 @@
 
 namespace platform {
 
-// Key codes in the game's numbering.
+// Key codes in the game's numbering: letters (upper case), digits and the few control keys as ASCII, keys
+// without a character from 256 on.
 inline constexpr int KeyTab = 9;
 inline constexpr int KeyEscape = 27;
 inline constexpr int KeySpace = 32;
+inline constexpr int KeyA = 65;
+inline constexpr int KeyD = 68;
 inline constexpr int KeyM = 77;
 inline constexpr int KeyS = 83;
+inline constexpr int KeyLeft = 256;   // the arrow keys
+inline constexpr int KeyRight = 257;
+
+// A stick's deflection: each axis -32768 (left, up) .. 32767 (right, down), as game controllers report it.
+struct Stick {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Stick&) const = default;
+};
+inline constexpr int StickMin = -32768;
+inline constexpr int StickMax = 32767;
+// A stick within this distance of its centre (a tenth of its reach) is at rest: worn sticks never quite centre.
+inline constexpr int StickDeadZone = 3277;
+// Whether a stick is pushed out of its rest zone.
+bool stickPushed(Stick stick);
 
 // What a game waits for between two of its steps (see Platform::runLoop).
 enum class LoopWait {
@@ -117,6 +135,13 @@ public:
     virtual int mouseX() = 0;
     virtual int mouseY() = 0;
     virtual void showPointer(bool visible) = 0;
+    // Gamepads, any number, plugged in and pulled out at any time, press the game's keys: A (south) and the
+    // right trigger as Space, Start as Tab, Back and Y (north) as S, the D-pad's left and right as the
+    // arrows (held while held). A trigger is one press each time it goes past half way (let go below a
+    // quarter). A pad pulled out lets go of everything it held.
+    // The stick (left or right, of any pad) that most recently left its rest zone, as it is now; (0, 0)
+    // when none has, or when its pad has gone.
+    virtual Stick stick() = 0;
     // Blocks until the window system has something new (used by the pause, so it does not spin).
     virtual void waitForEvents() = 0;
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 namespace {
@@ -53,6 +55,7 @@ const char* keyword(InputKind kind) {
         case InputKind::Key: return "key";
         case InputKind::Down: return "down";
         case InputKind::Up: return "up";
+        case InputKind::Stick: return "stick";
     }
     return "?";
 }
@@ -241,6 +244,20 @@ private:
         return true;
     }
 
+    bool readStickAxis(RunReadResult& result, std::size_t line, Tokens& tokens, const char* axis, int& out) {
+        std::string_view value;
+        if (!tokens.next(value)) {
+            return fail(result, line, std::string(tokens.emptyToken() ? "extra blank" : "missing") + " stick " + axis);
+        }
+        const auto number = plainNumber(value, true);
+        if (!number || *number < StickMin || *number > StickMax) {
+            return fail(result, line, std::string("the stick ") + axis + " " + quoted(value) + " is not a whole number from " +
+                                          std::to_string(StickMin) + " to " + std::to_string(StickMax));
+        }
+        out = static_cast<int>(*number);
+        return true;
+    }
+
     bool readPass(RunReadResult& result, std::size_t line, std::string_view first, Tokens& tokens) {
         const auto pass = plainNumber(first, false);
         if (!pass) return fail(result, line, "expected a pass number or \"passes\", found " + quoted(first));
@@ -255,6 +272,7 @@ private:
         PassInput input;
         input.pass = static_cast<std::uint32_t>(*pass);
         bool mouseSeen = false;
+        bool stickSeen = false;
         std::string_view word;
         while (tokens.next(word)) {
             if (input.events.size() == MaxEventsPerPass) {
@@ -267,6 +285,12 @@ private:
                 event.kind = InputKind::Mouse;
                 if (!readCoordinate(result, line, tokens, "x", event.x)) return false;
                 if (!readCoordinate(result, line, tokens, "y", event.y)) return false;
+            } else if (word == "stick") {
+                if (stickSeen) return fail(result, line, "the stick is given twice in pass " + std::to_string(*pass));
+                stickSeen = true;
+                event.kind = InputKind::Stick;
+                if (!readStickAxis(result, line, tokens, "x", event.x)) return false;
+                if (!readStickAxis(result, line, tokens, "y", event.y)) return false;
             } else if (word == "click") {
                 event.kind = InputKind::Click;
             } else if (word == "key" || word == "down" || word == "up") {
@@ -274,7 +298,7 @@ private:
                 if (!readCode(result, line, tokens, event.kind, event.code)) return false;
             } else {
                 return fail(result, line, "unknown input " + quoted(word) +
-                                              " (expected mouse, click, key, down or up)");
+                                              " (expected mouse, click, key, down, up or stick)");
             }
             input.events.push_back(event);
         }
@@ -295,6 +319,7 @@ void appendEvent(std::string& out, const InputEvent& event) {
     out += keyword(event.kind);
     switch (event.kind) {
         case InputKind::Mouse:
+        case InputKind::Stick:
             out += ' ' + std::to_string(event.x) + ' ' + std::to_string(event.y);
             break;
         case InputKind::Click:
@@ -328,6 +353,7 @@ std::string recordedRunFault(const RecordedRun& run) {
         if (input.events.empty()) return where + " has no input";
         if (input.events.size() > MaxEventsPerPass) return where + " has more than " + std::to_string(MaxEventsPerPass) + " inputs";
         int mice = 0;
+        int sticks = 0;
         for (const InputEvent& event : input.events) {
             switch (event.kind) {
                 case InputKind::Mouse:
@@ -335,6 +361,12 @@ std::string recordedRunFault(const RecordedRun& run) {
                     if (event.x < -MaxMouseOffset || event.x > MaxMouseOffset || event.y < -MaxMouseOffset ||
                         event.y > MaxMouseOffset) {
                         return where + " moves the mouse too far outside the window";
+                    }
+                    break;
+                case InputKind::Stick:
+                    if (++sticks > 1) return where + " gives the stick twice";
+                    if (event.x < StickMin || event.x > StickMax || event.y < StickMin || event.y > StickMax) {
+                        return where + " pushes the stick beyond its reach";
                     }
                     break;
                 case InputKind::Click:

@@ -19,6 +19,7 @@ namespace platform {
 //   300 key 32             pass 300: Space pressed and released
 //   400 down 27            pass 400: Escape pressed and held ...
 //   401 up 27              ... and released in pass 401
+//   420 stick -32768 0     pass 420: the stick that aims is now pushed fully left
 //   passes 5000            how many passes the run lasts
 //
 // Only passes with input have a line; pass numbers start at 1 and rise strictly. The input of a
@@ -26,6 +27,10 @@ namespace platform {
 // blank, numbers are plain decimal without leading zeros or plus signs, and nothing else (no
 // comments, no blank lines, no carriage returns) is accepted, so a text that reads is exactly the
 // text the writer gives back.
+//
+// Version 1 still: the stick came later as one more input word, and the turning keys are keys. Every
+// earlier text reads as before, and a reader from before the stick refuses a text that uses it with
+// "unknown input 'stick'" (a new version number would only have made that message less precise).
 
 enum class InputKind : std::uint8_t {
     Mouse,  // the pointer is now at (x, y)
@@ -33,12 +38,13 @@ enum class InputKind : std::uint8_t {
     Key,    // one press and release of a key
     Down,   // a key goes down and stays held
     Up,     // a held key is released
+    Stick,  // the stick that aims is now at (x, y)
 };
 
 struct InputEvent {
     InputKind kind = InputKind::Click;
     int code = 0;      // the key, for Key, Down and Up
-    int x = 0, y = 0;  // the pointer, for Mouse
+    int x = 0, y = 0;  // the pointer, for Mouse; the stick's deflection, for Stick
     bool operator==(const InputEvent&) const = default;
 
     static InputEvent mouse(int x, int y) { return {InputKind::Mouse, 0, x, y}; }
@@ -46,6 +52,7 @@ struct InputEvent {
     static InputEvent key(int code) { return {InputKind::Key, code, 0, 0}; }
     static InputEvent down(int code) { return {InputKind::Down, code, 0, 0}; }
     static InputEvent up(int code) { return {InputKind::Up, code, 0, 0}; }
+    static InputEvent stick(int x, int y) { return {InputKind::Stick, 0, x, y}; }
 };
 
 struct PassInput {

@@ -1,4 +1,4 @@
-// hook.cpp -- aim from the mouse, the shot, the hook's flight and catch, the wire's one pull and the rating.
+// hook.cpp -- the shot, the hook's flight and catch, the wire's one pull and the rating.
 #include "play/hook.h"
 
 #include <algorithm>
@@ -76,20 +76,6 @@ bool rectsOverlap(std::int32_t x1, std::int32_t y1, std::int32_t w1, std::int32_
     if (t1 > t2 + h2) return false;
     if (t1 + h1 < t2) return false;
     return true;
-}
-
-void updateAim(Game& game) {
-    const int mouseX = game.platform.mouseX();
-    const int mouseY = game.platform.mouseY();
-    if (game.hook->flying) return;  // the aim stays frozen at the shot's angle while the hook flies
-    std::int32_t a = truncToInt(platform::atan2Degrees(static_cast<float>(PivotY - mouseY),
-                                                       static_cast<float>(PivotX - mouseX)));
-    // Below the pivot's row the aim snaps to the nearer horizontal.
-    if (a < 0) {
-        if (a >= -90) a = 0;
-        if (a <= -90) a = 180;
-    }
-    game.aimAngle = a;
 }
 
 void fireHook(Game& game) {

@@ -1,4 +1,4 @@
-// hook.h -- the game's one verb: aiming the dial, firing the hook, its flight, the catch and the wire's pull.
+// hook.h -- the game's one verb: firing the hook, its flight, the catch and the wire's pull.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,6 @@ inline constexpr std::int32_t GoodShot = 200;
 inline constexpr std::int32_t WonderfulShot = 250;
 inline constexpr std::int32_t MarvelousShot = 300;
 
-void updateAim(Game& game);
 void fireHook(Game& game);
 void pullClimber(Game& game);
 void flyHook(Game& game);

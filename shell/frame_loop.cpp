@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "shell/attract.h"
+#include "play/aim.h"
 #include "play/climber.h"
 #include "play/hook.h"
 #include "play/tower.h"

@@ -8,6 +8,7 @@
 
 #include "platform/font.h"
 #include "platform/headless/headless_platform.h"
+#include "play/aim.h"
 #include "play/climber.h"
 #include "play/hook.h"
 #include "play/tower.h"

@@ -22,7 +22,7 @@ if(SKYHOOK_PYTHON3 AND SKYHOOK_XVFB AND SKYHOOK_XDOTOOL AND SKYHOOK_XWD AND SKYH
           launch start-run fire-shot tab-pause
           sound-switch pointer-switch
           scaled-window
-          launch-size fullscreen-keys window-icon new-tower)
+          launch-size fullscreen-keys steam-deck window-icon new-tower)
     add_test(NAME window.${scenario}
              COMMAND ${SKYHOOK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/window/run_window_check.py
                      $<TARGET_FILE:skyhook> ${scenario} --font $<TARGET_FILE:skyhook_font_table>)

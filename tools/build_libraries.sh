@@ -127,9 +127,11 @@ cmake_build "$work/png"
 if [ "$target" = windows ]; then
     sdl_src="$(source_of libsdl2)"
     echo "Building SDL2 from $(basename "$sdl_src") (a few minutes)"
-    # Static, and without the parts the game never opens: joysticks, haptics, sensors.
+    # Static, with the game controller layer (joysticks through XInput, DirectInput, raw input and HIDAPI,
+    # which SDL loads from Windows's own DLLs) and without the parts the game never opens: haptics, sensors.
     cmake_configure "$sdl_src" "$work/sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-        -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF
+        -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON -DSDL_VIRTUAL_JOYSTICK=ON \
+        -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF
     cmake_build "$work/sdl"
 
     mixer_src="$(source_of libsdl2-mixer)"

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "support/assets.h"
 #include "support/record_list.h"
+#include "world/aim.h"
 #include "world/climber.h"
 #include "world/hook.h"
 #include "world/ledge.h"
@@ -51,6 +52,7 @@ struct Game {
     std::int32_t scroll = 0;  // world y + scroll = screen y
     platform::Channel lastChannel;  // the catch pauses it
     std::int32_t aimAngle = 0;  // 0 left, 90 up, 180 right
+    AimInput aimInput;
     std::int32_t pullApplied = 0;
     std::int32_t shotLength = 0;
 

@@ -36,6 +36,8 @@ void HeadlessPlatform::moveMouse(int x, int y) {
     mouseY_ = y;
 }
 
+void HeadlessPlatform::setStick(int x, int y) { stick_ = Stick{x, y}; }
+
 void HeadlessPlatform::queueWhileWaiting(std::function<void(HeadlessPlatform&)> step) {
     waitSteps_.push_back(std::move(step));
 }
@@ -144,6 +146,8 @@ int HeadlessPlatform::mouseY() {
     inputAsked();
     return mouseY_;
 }
+
+Stick HeadlessPlatform::stick() { return stick_; }
 
 void HeadlessPlatform::showPointer(bool visible) {
     pointerShown_ = visible;

@@ -26,6 +26,7 @@ public:
     void setKeyHeld(int code, bool down);  // a press (one hit) when going down; held until released
     void click();                          // one press and release of the left button
     void moveMouse(int x, int y);
+    void setStick(int x, int y);  // the stick the player moved last is now at (x, y)
     // Input that the window system delivers while the game waits for events (the pause).
     // Each waitForEvents() runs the oldest queued step; with none queued it throws
     // std::logic_error, since a headless game would otherwise wait forever.
@@ -74,6 +75,7 @@ public:
     int mouseHits() override;
     int mouseX() override;
     int mouseY() override;
+    Stick stick() override;
     void showPointer(bool visible) override;
     void waitForEvents() override;
     std::uint32_t milliseconds() override;
@@ -101,6 +103,7 @@ private:
     std::set<int> held_;
     int mouseHits_ = 0;
     int mouseX_ = 0, mouseY_ = 0;
+    Stick stick_;
     std::deque<std::function<void(HeadlessPlatform&)>> waitSteps_;
     std::vector<SoundStart> soundsStarted_;
     std::vector<PauseRequest> pauseRequests_;

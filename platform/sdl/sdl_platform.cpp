@@ -104,8 +104,35 @@ int gameKeyCode(SDL_Keycode key) {
         case SDLK_TAB: return KeyTab;
         case SDLK_SPACE: return KeySpace;
         case SDLK_RETURN: return 13;
+        case SDLK_LEFT: return KeyLeft;
+        case SDLK_RIGHT: return KeyRight;
         default: return -1;
     }
+}
+
+// The game's key a pad's button presses, or -1 for a button the game leaves alone.
+int padKeyCode(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return KeySpace;
+        case SDL_CONTROLLER_BUTTON_START: return KeyTab;
+        case SDL_CONTROLLER_BUTTON_BACK:
+        case SDL_CONTROLLER_BUTTON_Y: return KeyS;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyRight;
+        default: return -1;
+    }
+}
+
+// The right trigger presses Space once past half way, and must fall below a quarter before it can again,
+// so a trigger resting near the line does not chatter.
+constexpr Sint16 TriggerPressed = 16384;
+constexpr Sint16 TriggerLetGo = 8192;
+
+// Steam starts its games on a Steam Deck with SteamDeck=1. The Deck's one screen (1280 x 800) is the
+// player's whole view: the game fills it at once (at twice its size, centred), as a handheld's games do.
+bool onSteamDeck() {
+    const char* value = std::getenv("SteamDeck");
+    return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
 // F11, and Enter with Alt held, switch between the window and fullscreen.
@@ -222,6 +249,8 @@ SdlPlatform::SdlPlatform() : clockStart_(std::chrono::steady_clock::now()) {
 }
 
 SdlPlatform::~SdlPlatform() {
+    while (!pads_.empty()) closePad(pads_.begin()->first);
+    if (padsUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audioOpen_) {
         Mix_HaltChannel(-1);
         for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
@@ -263,9 +292,13 @@ void SdlPlatform::openWindowBackend(int width, int height, int) {
         }
         SDL_SetWindowMinimumSize(window_, width, height);
         setWindowIcon(window_);
+        if (onSteamDeck()) toggleFullscreen();
         SDL_GetMouseState(&windowMouseX_, &windowMouseY_);
     }
     if (!audioUp_) openAudio();
+    // Pads are a bonus: without the subsystem the game plays on with the keyboard and mouse. SDL reports
+    // the pads already plugged in as arrivals, through the same events as later ones.
+    if (!padsUp_) padsUp_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 void SdlPlatform::openAudio() {
@@ -424,7 +457,10 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
                 // Keys released while another window has the focus never report their release.
-                case SDL_WINDOWEVENT_FOCUS_LOST: held_.clear(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    held_.clear();
+                    for (auto& [instance, pad] : pads_) pad.held.clear();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED: repaintDue_ = true; break;
                 default: break;
@@ -457,8 +493,89 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             if (event.button.button == SDL_BUTTON_LEFT) ++mouseHits_;
             break;
         default:
+            handlePadEvent(event);
             break;
     }
+}
+
+// --- Pads ------------------------------------------------------------------------------
+
+void SdlPlatform::handlePadEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: openPad(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: closePad(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const auto found = pads_.find(event.cbutton.which);
+            const int code = padKeyCode(event.cbutton.button);
+            if (found != pads_.end() && code >= 0) pressPadKey(found->second, code, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const auto found = pads_.find(event.caxis.which);
+            if (found == pads_.end()) break;
+            Pad& pad = found->second;
+            const Sint16 value = event.caxis.value;
+            switch (event.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    if (!pad.triggerDown && value >= TriggerPressed) {
+                        pad.triggerDown = true;
+                        ++hits_[KeySpace];
+                    } else if (pad.triggerDown && value < TriggerLetGo) {
+                        pad.triggerDown = false;
+                    }
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTX: pad.sticks[0].x = value; break;
+                case SDL_CONTROLLER_AXIS_LEFTY: pad.sticks[0].y = value; break;
+                case SDL_CONTROLLER_AXIS_RIGHTX: pad.sticks[1].x = value; break;
+                case SDL_CONTROLLER_AXIS_RIGHTY: pad.sticks[1].y = value; break;
+                default: return;
+            }
+            // The stick the player pushed out last is the one that aims.
+            const int side = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? 0 : 1;
+            const bool stickAxis = event.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+            if (stickAxis && stickPushed(pad.sticks[static_cast<std::size_t>(side)])) {
+                aimingPad_ = event.caxis.which;
+                aimingStick_ = side;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::openPad(int deviceIndex) {
+    // SDL may report a pad once at start-up and again as it is opened: one entry per pad.
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instance < 0 || pads_.contains(instance)) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) return;  // a device SDL cannot map: left alone
+    pads_[instance].controller = controller;
+}
+
+void SdlPlatform::closePad(std::int32_t instance) {
+    const auto found = pads_.find(instance);
+    if (found == pads_.end()) return;
+    // A pad pulled out lets go of whatever it held; its presses already counted stay counted.
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(found->second.controller));
+    pads_.erase(found);
+    if (aimingPad_ == instance) aimingPad_ = -1;
+}
+
+void SdlPlatform::pressPadKey(Pad& pad, int code, bool down) {
+    if (!down) {
+        pad.held.erase(code);
+        return;
+    }
+    if (pad.held.insert(code).second) ++hits_[code];
+}
+
+Stick SdlPlatform::stick() {
+    pumpEvents();
+    const auto found = pads_.find(aimingPad_);
+    if (found == pads_.end()) return {};
+    return found->second.sticks[static_cast<std::size_t>(aimingStick_)];
 }
 
 void SdlPlatform::toggleFullscreen() {
@@ -488,7 +605,8 @@ bool SdlPlatform::keyHeld(int code) {
     pumpEvents();
     // A closed window ends the game the way holding Escape does.
     if (code == KeyEscape && quitRequested_) return true;
-    return held_.contains(code);
+    if (held_.contains(code)) return true;
+    return std::any_of(pads_.begin(), pads_.end(), [code](const auto& entry) { return entry.second.held.contains(code); });
 }
 
 int SdlPlatform::mouseHits() {

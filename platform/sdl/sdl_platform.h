@@ -49,7 +49,12 @@ void scaleFrame(const std::uint32_t* source, int width, int height, int scale, s
 // - log() lines go to stderr only when the environment variable SKYHOOK_LOG is set.
 // - The window opens at launchScale() of the primary display. F11 and Alt+Enter switch it to
 //   desktop fullscreen and back to its size before; those keys never reach keyHits or keyHeld.
+//   On a Steam Deck (the environment variable SteamDeck is 1, as Steam sets it there) it opens
+//   fullscreen: the game at twice its size in the middle of the Deck's 1280 x 800.
 // - milliseconds() reads the wall clock, so it differs from launch to launch.
+// - Pads come through SDL's game controller layer, so any pad SDL knows has the same buttons. Its events
+//   reach the game only while the window has the focus (SDL's own rule). In the pause a pad's Start is
+//   seen within 100 ms (the pause sleeps on the window system, which knows nothing of pads).
 class SdlPlatform : public Platform {
 public:
     SdlPlatform();
@@ -64,6 +69,7 @@ public:
     int mouseHits() override;
     int mouseX() override;
     int mouseY() override;
+    Stick stick() override;
     void showPointer(bool visible) override;
     void waitForEvents() override;
     std::uint32_t milliseconds() override;
@@ -74,6 +80,7 @@ public:
     bool soundAvailable() const { return audioOpen_; }
     SDL_Window* sdlWindow() const { return window_; }  // for tests that resize or read the window
     bool quitRequested() const { return quitRequested_; }
+    int padCount() const { return static_cast<int>(pads_.size()); }  // pads open now
 
 protected:
     void openWindowBackend(int width, int height, int refreshHz) override;
@@ -81,6 +88,14 @@ protected:
 
 private:
     static constexpr int MixerChannels = 32;
+
+    // An open pad: what it holds down and where its two sticks are.
+    struct Pad {
+        void* controller = nullptr;  // SDL's game controller
+        std::set<int> held;          // the game's keys its buttons hold
+        std::array<Stick, 2> sticks{};  // left, right
+        bool triggerDown = false;    // the right trigger is past half way
+    };
 
     // What the border was last painted for: a surface, and its size.
     struct SurfaceKey {
@@ -96,6 +111,10 @@ private:
     Letterbox windowLetterbox() const;
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
+    void handlePadEvent(const SDL_Event& event);
+    void openPad(int deviceIndex);
+    void closePad(std::int32_t instance);
+    void pressPadKey(Pad& pad, int code, bool down);
     void toggleFullscreen();
     double nowMs() const;
     void sleepUntil(double targetMs) const;
@@ -109,6 +128,10 @@ private:
 
     std::map<int, int> hits_;
     std::set<int> held_;
+    bool padsUp_ = false;  // the game controller subsystem
+    std::map<std::int32_t, Pad> pads_;  // by SDL's joystick instance id
+    std::int32_t aimingPad_ = -1;  // the pad, and which of its sticks, that last left its rest zone
+    int aimingStick_ = 0;
     int mouseHits_ = 0;
     int windowMouseX_ = 0, windowMouseY_ = 0;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size before it went fullscreen

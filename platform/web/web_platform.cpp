@@ -50,12 +50,15 @@ int gameKeyCode(const EmscriptenKeyboardEvent& event) {
     if (std::strcmp(key, "Escape") == 0) return KeyEscape;
     if (std::strcmp(key, "Tab") == 0) return KeyTab;
     if (std::strcmp(key, "Enter") == 0) return 13;
+    if (std::strcmp(key, "ArrowLeft") == 0) return KeyLeft;
+    if (std::strcmp(key, "ArrowRight") == 0) return KeyRight;
     return -1;
 }
 
 // The keys the game answers to: the browser must not also move the focus, scroll or search with them.
 bool keptFromBrowser(int code) {
-    return code == KeyTab || code == KeySpace || code == KeyEscape || code == KeyM || code == KeyS;
+    return code == KeyTab || code == KeySpace || code == KeyEscape || code == KeyM || code == KeyS ||
+           code == KeyLeft || code == KeyRight || code == KeyA || code == KeyD;
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {

@@ -21,8 +21,9 @@ namespace platform {
 // the very next one for the pause's wait for events. A step's picture goes on the canvas in the
 // animation frame that drew it (the first step's, drawn at start-up, on the first animation frame).
 // Nothing here ever waits in place (waitTimer and waitForEvents refuse to).
-// - Only the game's own keys (Tab, Space, Escape, M, S, without Ctrl, Alt or Meta) are kept from the
-//   browser, and only while the canvas has the focus; every other key does what the browser does.
+// - Only the game's own keys (Tab, Space, Escape, M, S, the Left and Right arrows, A, D, without Ctrl, Alt
+//   or Meta) are kept from the browser, and only while the canvas has the focus; every other key does what
+//   the browser does.
 // - Mouse, finger and pen come through one pointer path. Each press on the picture is one click at its
 //   own point, handed to the game one a pass: two fingers landing together make two clicks in turn, each
 //   aimed where it landed. The page's touch buttons press keys through the keyboard's path.
@@ -43,6 +44,7 @@ public:
     int mouseHits() override;
     int mouseX() override;
     int mouseY() override;
+    Stick stick() override { return stick_; }
     void showPointer(bool visible) override;
     void waitForEvents() override;
     std::uint32_t milliseconds() override;
@@ -87,6 +89,7 @@ private:
     std::set<int> held_;
     std::deque<PagePoint> presses_;  // presses on the picture the game has not taken yet, oldest first
     PagePoint pointer_{-1000000.0, -1000000.0};
+    Stick stick_;
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
     // Sounds loaded but not yet handed to the page: that waits until the first frame is shown, since

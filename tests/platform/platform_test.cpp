@@ -39,6 +39,7 @@ public:
     int mouseHits() override { return 0; }
     int mouseX() override { return 0; }
     int mouseY() override { return 0; }
+    platform::Stick stick() override { return {}; }
     void showPointer(bool) override {}
     void waitForEvents() override {}
     std::uint32_t milliseconds() override { return 0; }

@@ -30,6 +30,8 @@ RecordedRun sampleRun() {
         {2, {InputEvent::mouse(-3, 0), InputEvent::click(), InputEvent::click()}},
         {40, {InputEvent::key(platform::KeySpace), InputEvent::down(platform::KeyEscape)}},
         {41, {InputEvent::up(platform::KeyEscape), InputEvent::mouse(239, -100000)}},
+        {60, {InputEvent::stick(-32768, 32767), InputEvent::down(platform::KeyLeft)}},
+        {61, {InputEvent::up(platform::KeyLeft), InputEvent::stick(0, 0), InputEvent::key(platform::KeyD)}},
         {900, {InputEvent::key(0), InputEvent::key(platform::MaxKeyCode)}},
     };
     return run;
@@ -44,6 +46,8 @@ TEST(RecordedRun, WritesTheDocumentedLinesAndReadsThemBack) {
               "2 mouse -3 0 click click\n"
               "40 key 32 down 27\n"
               "41 up 27 mouse 239 -100000\n"
+              "60 stick -32768 32767 down 256\n"
+              "61 up 256 stick 0 0 key 68\n"
               "900 key 0 key 511\n"
               "passes 900\n");
     const platform::RunReadResult read = platform::parseRecordedRun(text);
@@ -60,6 +64,7 @@ TEST(RecordedRun, AcceptsAnEmptyRunAndTheLongestLine) {
     run.passes = platform::MaxRecordedPasses;
     platform::PassInput widest{platform::MaxRecordedPasses, {}};
     widest.events.push_back(InputEvent::mouse(-platform::MaxMouseOffset, -platform::MaxMouseOffset));
+    widest.events.push_back(InputEvent::stick(platform::StickMin, platform::StickMin));
     while (widest.events.size() < platform::MaxEventsPerPass) widest.events.push_back(InputEvent::down(platform::MaxKeyCode));
     run.inputs.push_back(widest);
     const platform::RunReadResult read = platform::parseRecordedRun(platform::writeRecordedRun(run));
@@ -99,6 +104,14 @@ TEST(RecordedRun, RejectsMalformedTextNamingTheLine) {
         {head + "5 mouse -0 4\npasses 5\n", 3, "mouse x '-0'"},
         {head + "5 mouse 1 100001\npasses 5\n", 3, "mouse y '100001'"},
         {head + "5 jump\npasses 5\n", 3, "unknown input 'jump'"},
+        {head + "5 stick 3\npasses 5\n", 3, "missing stick y"},
+        {head + "5 stick\npasses 5\n", 3, "missing stick x"},
+        {head + "5 stick 1 2 stick 3 4\npasses 5\n", 3, "stick is given twice"},
+        {head + "5 stick -32769 0\npasses 5\n", 3, "stick x '-32769' is not a whole number from -32768 to 32767"},
+        {head + "5 stick 0 32768\npasses 5\n", 3, "stick y '32768'"},
+        {head + "5 stick 0 -0\npasses 5\n", 3, "stick y '-0'"},
+        {head + "5 stick  1 2\npasses 5\n", 3, "extra blank"},
+        {head + "5 stick 1 2 3\npasses 5\n", 3, "unknown input '3'"},
         {head + "5 key\npasses 5\n", 3, "missing key code"},
         {head + "5 down 512\npasses 5\n", 3, "key code '512'"},
         {head + "5 up x\npasses 5\n", 3, "key code 'x'"},
@@ -213,6 +226,9 @@ TEST(RecordedRun, WriterRefusesRunsTheTextCannotHold) {
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::key(platform::MaxKeyCode + 1)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::up(-1)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::mouse(0, platform::MaxMouseOffset + 1)); }),
+        faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(platform::StickMax + 1, 0)); }),
+        faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(0, platform::StickMin - 1)); }),
+        faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(1, 1)), r.inputs[2].events.push_back(InputEvent::stick(2, 2)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.assign(platform::MaxEventsPerPass + 1, InputEvent::click()); }),
     };
     for (const RecordedRun& run : cases) {
@@ -225,7 +241,7 @@ TEST(RecordedRun, WriterRefusesRunsTheTextCannotHold) {
 // exists, or accepted and then written back byte for byte.
 TEST(RecordedRun, MutatedTextIsRefusedCleanlyOrReadExactly) {
     const std::string original = platform::writeRecordedRun(sampleRun());
-    const std::string alphabet = "0123456789 -\nabcdekmopsuy\r\t\x01\x7f\xc3";
+    const std::string alphabet = "0123456789 -\nabcdeikmopstuy\r\t\x01\x7f\xc3";
     std::mt19937 random(20240611);
     int accepted = 0, refused = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -355,6 +371,7 @@ const CommittedRun CommittedRuns[] = {
      "every rating at least once"},
     {"past-ledge-40", [](const harness::RunStats& s) { return s.height > 6100; }, "a climb past ledge 40"},
     {"top-of-tower", [](const harness::RunStats& s) { return s.height >= 25'700; }, "a climb to the top"},
+    {"pad-and-keys", [](const harness::RunStats& s) { return s.wireUse == 3; }, "three shots fired by Space, aimed by a stick and keys"},
 };
 
 TEST(Replay, CommittedRunsGiveTheirExpectedResults) {

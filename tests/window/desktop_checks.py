@@ -7,6 +7,10 @@
                    the window to fullscreen (the game scaled 3 times, centred on black) and back to
                    its 2 times launch size, the pointer aiming true in every state; Tab pauses and
                    resumes in fullscreen, and a held Escape there quits with status 0
+  steam-deck       on a 1280 x 800 screen with SteamDeck=1 in the environment (as Steam starts games
+                   on a Steam Deck) the game opens fullscreen, scaled 2 times and centred; the Left
+                   and Right arrows, tapped, turn the dial a degree a tap; F11 gives the 2 times
+                   window back
   window-icon      the window carries the game's 64 x 64 icon (_NET_WM_ICON), pixel for pixel
   new-tower        launches a moment apart build different towers: the first run's shot straight
                    up shows where the first ledge lies, and two launches must disagree (up to six
@@ -30,16 +34,16 @@ SOURCE_DIR = view.SOURCE_DIR
 class DesktopSession(Session):
     """A session on a screen of a given size, openbox managing it if asked for."""
 
-    def __init__(self, binary, screen, window_manager=False, failure_picture=None):
-        super().__init__(binary, screen, failure_picture=failure_picture, window_manager=window_manager)
+    def __init__(self, binary, screen, window_manager=False, failure_picture=None, **env):
+        super().__init__(binary, screen, failure_picture=failure_picture, window_manager=window_manager, **env)
 
     def window_size(self):
         with self.xvfb.connect() as x:
             return x.size(self.window)
 
 
-def session(run, screen, window_manager=False):
-    return DesktopSession(run.binary, screen, window_manager, run.failure_picture)
+def session(run, screen, window_manager=False, **env):
+    return DesktopSession(run.binary, screen, window_manager, run.failure_picture, **env)
 
 
 def shows_game_scaled(s, width, height):
@@ -62,17 +66,7 @@ def aims_true(s, width, height):
     for aim in (35, 145):
         x, y = view.point_for(aim)
         s.point_at(left + x * scale + scale // 2, top + y * scale + scale // 2)
-
-        def aimed():
-            game = scale_checks.game_picture_in(s.frame(), width, height)
-            if not game:
-                return game
-            red = view.marker_pixels(game, RED)
-            if view.marker_colour(game, aim) != RED or len(red) != 25:
-                return NotYet(f"red at {red[:3]}..., not just in {view.marker_box(aim)}")
-            return True
-
-        wait_for(f"the red marker for aim {aim} in a {width} x {height} window", aimed)
+        shows_aim(s, width, height, aim)
 
 
 def launch_size(run):
@@ -107,6 +101,45 @@ def fullscreen_keys(run):
         # Escape held in fullscreen quits as it does in the window.
         s.key("F11")
         shows_game_scaled(s, screen_width, screen_height)
+        expect_status(s.hold_escape_until_exit(), s.game)
+
+
+def shows_aim(s, width, height, aim):
+    """Waits for the red marker to stand at aim, the game scaled into a width x height window."""
+    def aimed():
+        game = scale_checks.game_picture_in(s.frame(), width, height)
+        if not game:
+            return game
+        red = view.marker_pixels(game, RED)
+        if view.marker_colour(game, aim) != RED or len(red) != 25:
+            return NotYet(f"red at {red[:3]}..., not just in {view.marker_box(aim)}")
+        return True
+
+    wait_for(f"the red marker for aim {aim} in a {width} x {height} window", aimed)
+
+
+def steam_deck(run):
+    width, height = 1280, 800
+    with session(run, f"{width}x{height}", window_manager=True, SteamDeck="1") as s:
+        s.show_window(sky=0.1)  # the game covers 30% of the screen
+        scale, left, top = shows_game_scaled(s, width, height)
+        if scale != 2:
+            raise CheckFailed(f"on the Deck's screen the game shows {scale} times, expected 2")
+        print(f"SteamDeck=1 on a {width} x {height} screen: fullscreen, the game 2 times at ({left}, {top})")
+        # The pointer sets an aim, then the arrows turn it a degree a tap (each tap shorter than the
+        # dial's wait before it turns on by itself).
+        x, y = view.point_for(35)
+        s.point_at(left + x * scale + scale // 2, top + y * scale + scale // 2)
+        shows_aim(s, width, height, 35)
+        for _ in range(3):
+            s.key("Right")
+        shows_aim(s, width, height, 38)
+        s.key("Left")
+        shows_aim(s, width, height, 37)
+        print("the arrows, tapped, turn the dial from 35 to 38 and back to 37")
+        s.key("F11")
+        shows_game_scaled(s, WIDTH * 2, HEIGHT * 2)
+        print("F11: the 2 times window")
         expect_status(s.hold_escape_until_exit(), s.game)
 
 
@@ -185,6 +218,7 @@ def installed_game(run):
 SCENARIOS = {
     "launch-size": launch_size,
     "fullscreen-keys": fullscreen_keys,
+    "steam-deck": steam_deck,
     "window-icon": window_icon,
     "new-tower": new_tower,
     "installed-game": installed_game,

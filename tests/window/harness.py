@@ -259,15 +259,16 @@ class Session:
         self.last_frame = frame or self.last_frame
         return frame
 
-    def show_window(self):
-        """Waits for the game's window and for the sky in it; gives it the focus and the pointer."""
+    def show_window(self, sky=0.3):
+        """Waits for the game's window and for the sky in it (at least that share of the window: less
+        where the game shows small in a large fullscreen); gives it the focus and the pointer."""
         def window_of_running_game():
             self.ensure_running()
             return self.xvfb.find_window()
 
         self.window = wait_for("the game's window", window_of_running_game)
         share = wait_for("sky blue in the window",
-                         lambda: (s := sky_share(self.frame())) >= 0.3 and s)
+                         lambda: (s := sky_share(self.frame())) >= sky and s)
         print(f"window {self.window:#x} shows {share:.0%} sky")
         # Keys go to the focused window; with no window manager, give it the focus and the pointer.
         self.xvfb.xdotool("windowfocus", self.window)

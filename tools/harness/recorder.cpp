@@ -8,16 +8,22 @@ namespace harness {
 Recorder::Recorder(std::uint32_t seed) : session_(seed) {
     mouseX_ = session_.platform().mouseX();
     mouseY_ = session_.platform().mouseY();
+    stick_ = session_.platform().stick();
 }
 
 void Recorder::note(const platform::InputEvent& event) {
-    if (event.kind == platform::InputKind::Mouse) {
-        // The pointer only matters where it moved; a move back within the same pass replaces the first.
-        if (event.x == mouseX_ && event.y == mouseY_) return;
-        mouseX_ = event.x;
-        mouseY_ = event.y;
+    const bool pointing = event.kind == platform::InputKind::Mouse || event.kind == platform::InputKind::Stick;
+    if (pointing) {
+        // The pointer and the stick only matter where they moved; a second move within the same pass
+        // replaces the first.
+        const bool mouse = event.kind == platform::InputKind::Mouse;
+        int& x = mouse ? mouseX_ : stick_.x;
+        int& y = mouse ? mouseY_ : stick_.y;
+        if (event.x == x && event.y == y) return;
+        x = event.x;
+        y = event.y;
         for (platform::InputEvent& earlier : pending_.events) {
-            if (earlier.kind == platform::InputKind::Mouse) {
+            if (earlier.kind == event.kind) {
                 earlier = event;
                 return;
             }
@@ -48,6 +54,11 @@ void Recorder::pressKey(int code) {
 
 void Recorder::setKeyHeld(int code, bool down) {
     const platform::InputEvent event = down ? platform::InputEvent::down(code) : platform::InputEvent::up(code);
+    post({&event, 1});
+}
+
+void Recorder::moveStick(int x, int y) {
+    const platform::InputEvent event = platform::InputEvent::stick(x, y);
     post({&event, 1});
 }
 

@@ -19,6 +19,7 @@ public:
     void click();
     void pressKey(int code);
     void setKeyHeld(int code, bool down);
+    void moveStick(int x, int y);
     void post(std::span<const platform::InputEvent> events);
 
     // Runs the coming pass with the input given since the last one; keeps the frame's hash when asked.
@@ -39,6 +40,7 @@ private:
     std::vector<platform::PassInput> inputs_;
     platform::PassInput pending_;
     int mouseX_ = 0, mouseY_ = 0;  // where the game's pointer is, so only moves are written
+    platform::Stick stick_;         // and the stick
     bool keepHashes_ = false;
     std::vector<std::uint64_t> hashes_;
 };

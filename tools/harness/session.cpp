@@ -33,6 +33,7 @@ void Session::post(std::span<const platform::InputEvent> events) {
             case platform::InputKind::Key: platform_.pressKey(event.code); break;
             case platform::InputKind::Down: platform_.setKeyHeld(event.code, true); break;
             case platform::InputKind::Up: platform_.setKeyHeld(event.code, false); break;
+            case platform::InputKind::Stick: platform_.setStick(event.x, event.y); break;
         }
     }
 }

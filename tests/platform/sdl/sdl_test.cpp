@@ -318,7 +318,8 @@ TEST_F(SdlInput, KeyPressesBecomeHitsInTheGamesCodesAndRepeatsDoNot) {
         int code;
     };
     for (const Case c : {Case{SDLK_ESCAPE, 27}, Case{SDLK_TAB, 9}, Case{SDLK_SPACE, 32}, Case{SDLK_m, 77},
-                         Case{SDLK_s, 83}}) {
+                         Case{SDLK_s, 83}, Case{SDLK_a, 65}, Case{SDLK_d, 68}, Case{SDLK_LEFT, 256},
+                         Case{SDLK_RIGHT, 257}}) {
         pushKey(SDL_KEYDOWN, c.key);
         pushKey(SDL_KEYDOWN, c.key, 1);  // auto-repeat while held
         pushKey(SDL_KEYDOWN, c.key, 1);
