@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """measure.py -- measures Skyhook Tower's speed and prints every figure beside the yardstick it is held to.
 
-Usage: measure.py BUILD_DIR [--repetitions N]
+Usage: measure.py BUILD_DIR [--repetitions N] [--only latency]
 
 BUILD_DIR must hold a release build of skyhook, skyhook_frame_bench, skyhook_timed_game and
 skyhook_bare_sdl (./bench.sh builds them). Every yardstick is measured in the same run as the figure it
@@ -17,7 +17,8 @@ What is measured:
      (skyhook_timed_game, clicking to play), beside the bare SDL program running at the same time.
   3. CPU use of the real game binary in a real window on a private Xvfb, playing (a click starts a
      run, clicks keep firing), over a 10 s window of about 600 passes, beside the bare program;
-     then the same game paused (Tab); peak resident memory of both.
+     then the same game paused (Tab); peak resident memory of both. The bare program opens the mixer with
+     the game's buffer, so that the mixer thread's wake-ups fall on both.
   4. Start-up, from the moment the program is started to its first present in the window, for the
      game and the bare program, with SDL's framebuffer acceleration hint "0" (the backend's own
      choice), unset and "1".
@@ -25,10 +26,13 @@ What is measured:
   6. CPU use playing at 3x (a 720 x 960 window) and at the fullscreen scale of a 3840 x 2160 screen
      (a 3840 x 2160 window: the frame 6 times, centred on black), each beside the bare program
      scaling the same frame the same way, on a private Xvfb screen of 3840 x 2160.
+With --only latency, only 2 and 3 (what the frame loop and the mixer's buffer can change); latency.py and
+web_latency.mjs measure the latency itself.
 """
 
 import json
 import os
+import re
 import signal
 import statistics
 import subprocess
@@ -61,6 +65,16 @@ class MeasureFailed(Exception):
     pass
 
 
+def game_mixer_frames():
+    """The mixer buffer, in frames, that the game's desktop backend opens, as its source says."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform", "sdl", "sdl_platform.cpp")
+    with open(source) as text:
+        found = re.search(r"constexpr int OutputFrames = (\d+);", text.read())
+    if found is None:
+        raise MeasureFailed(f"no 'constexpr int OutputFrames = N;' in {source}: say here where the buffer is set")
+    return int(found.group(1))
+
+
 # --- Processes ----------------------------------------------------------------------------------
 
 LIVE = []  # every process started here, stopped on the way out whatever happens
@@ -71,6 +85,13 @@ def start(argv, env, stdout=subprocess.DEVNULL):
     process = subprocess.Popen(argv, env=env, stdout=stdout, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
     LIVE.append(process)
     return process, started
+
+
+def start_quiet(argv, env, stdout=subprocess.DEVNULL):
+    """A helper daemon whose chatter nobody reads."""
+    process = subprocess.Popen(argv, env=env, stdout=stdout, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    LIVE.append(process)
+    return process
 
 
 def reap(process, deadline=DEADLINE_S):
@@ -327,63 +348,72 @@ def verdict(ok):
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    if not args or args[0].startswith("--"):
         print(__doc__, file=sys.stderr)
         return 2
-    build = sys.argv[1]
-    repetitions = 3
-    if len(sys.argv) >= 4 and sys.argv[2] == "--repetitions":
-        repetitions = max(1, int(sys.argv[3]))
+    build = args[0]
+    options = dict(zip(args[1::2], args[2::2]))
+    repetitions = max(1, int(options.get("--repetitions", 3)))
+    full = options.get("--only") != "latency"
     game_binary = os.path.join(build, "skyhook")
     timed = os.path.join(build, "skyhook_timed_game")
     bare = os.path.join(build, "skyhook_bare_sdl")
+    frames = game_mixer_frames()
+    # The yardstick in a window opens the mixer as the game does.
+    bare_mixing = [bare, "--mixer", str(frames)]
     began = time.monotonic()
     load = os.getloadavg()
     print(f"Skyhook Tower speed, {repetitions} repetitions of each figure (medians); "
           f"load average at start {load[0]:.2f}, {os.cpu_count()} cores")
 
-    print("  ... one pass, headless", flush=True)
-    (pass_cpu, pass_real), (copy_cpu, copy_real) = frame_pass(build, repetitions)
+    if full:
+        print("  ... one pass, headless", flush=True)
+        (pass_cpu, pass_real), (copy_cpu, copy_real) = frame_pass(build, repetitions)
     print("  ... pacing under the dummy video driver", flush=True)
-    paced, paced_runs = pacing(build, max(5, repetitions))
+    paced, paced_runs = pacing(build, max(5 if full else 3, repetitions))
 
     xvfb = Xvfb()
     try:
         print(f"  ... real window on Xvfb {xvfb.display}: playing and paused", flush=True)
         main_runs = {"game": [], "bare": []}
         for _ in range(repetitions):
-            main_runs["bare"].append(window_session(xvfb, [bare], BARE_TITLE))
+            main_runs["bare"].append(window_session(xvfb, bare_mixing, BARE_TITLE))
             main_runs["game"].append(window_session(xvfb, [game_binary], GAME_TITLE, pause_s=PAUSE_WINDOW_S))
 
-        print("  ... start-up to the first frame", flush=True)
-        starts = {key: [] for key in ("bare", "game 0", "game unset", "game 1")}
-        for _ in range(max(9, 3 * repetitions)):
-            starts["bare"].append(startup_once(xvfb, [bare, "--passes", "1", "--log"]))
-            starts["game 0"].append(startup_once(xvfb, [timed, "--passes", "1"]))
-            starts["game unset"].append(
-                startup_once(xvfb, [timed, "--passes", "1", "--framebuffer-acceleration", "unset"]))
-            starts["game 1"].append(startup_once(xvfb, [timed, "--passes", "1", "--framebuffer-acceleration", "1"]))
+        if full:
+            print("  ... start-up to the first frame", flush=True)
+            starts = {key: [] for key in ("bare", "game 0", "game unset", "game 1")}
+            for _ in range(max(9, 3 * repetitions)):
+                starts["bare"].append(startup_once(xvfb, [bare, "--passes", "1", "--log"]))
+                starts["game 0"].append(startup_once(xvfb, [timed, "--passes", "1"]))
+                starts["game unset"].append(
+                    startup_once(xvfb, [timed, "--passes", "1", "--framebuffer-acceleration", "unset"]))
+                starts["game 1"].append(
+                    startup_once(xvfb, [timed, "--passes", "1", "--framebuffer-acceleration", "1"]))
     finally:
         xvfb.stop()
 
-    print(f"  ... big windows on a {BIG_SCREEN} screen", flush=True)
-    big = Xvfb(BIG_SCREEN)
-    big_runs = {label: {"game": [], "bare": []} for label, _, _ in BIG_WINDOWS}
-    try:
-        print("  ... hint and scale matrix", flush=True)
-        matrix = {}
-        for hint, scale in (("0", 3), ("1", 1), ("1", 3)):
-            matrix[(hint, scale)] = [window_session(big, [game_binary], GAME_TITLE, acceleration=hint, scale=scale,
-                                                    window_s=MATRIX_WINDOW_S) for _ in range(repetitions)]
-        print("  ... 3x and 6x beside the bare program", flush=True)
-        for _ in range(repetitions):
-            for label, width, height in BIG_WINDOWS:
-                big_runs[label]["bare"].append(window_session(big, [bare], BARE_TITLE, size=(width, height),
-                                                              window_s=MATRIX_WINDOW_S))
-                big_runs[label]["game"].append(window_session(big, [game_binary], GAME_TITLE, size=(width, height),
-                                                              window_s=MATRIX_WINDOW_S))
-    finally:
-        big.stop()
+    if full:
+        print(f"  ... big windows on a {BIG_SCREEN} screen", flush=True)
+        big = Xvfb(BIG_SCREEN)
+        big_runs = {label: {"game": [], "bare": []} for label, _, _ in BIG_WINDOWS}
+        try:
+            print("  ... hint and scale matrix", flush=True)
+            matrix = {}
+            for hint, scale in (("0", 3), ("1", 1), ("1", 3)):
+                matrix[(hint, scale)] = [window_session(big, [game_binary], GAME_TITLE, acceleration=hint,
+                                                        scale=scale, window_s=MATRIX_WINDOW_S)
+                                         for _ in range(repetitions)]
+            print("  ... 3x and 6x beside the bare program", flush=True)
+            for _ in range(repetitions):
+                for label, width, height in BIG_WINDOWS:
+                    big_runs[label]["bare"].append(window_session(big, bare_mixing, BARE_TITLE, size=(width, height),
+                                                                  window_s=MATRIX_WINDOW_S))
+                    big_runs[label]["game"].append(window_session(big, [game_binary], GAME_TITLE,
+                                                                  size=(width, height), window_s=MATRIX_WINDOW_S))
+        finally:
+            big.stop()
 
     med = statistics.median
     game_cpu = med(r[0] for r in main_runs["game"])
@@ -391,24 +421,27 @@ def main():
     paused_cpu = med(r[1] for r in main_runs["game"])
     game_peak = med(r[2] for r in main_runs["game"]) / 1024.0
     bare_peak = med(r[2] for r in main_runs["bare"]) / 1024.0
-    start_ms = {key: med(ms for ms, _ in runs) for key, runs in starts.items()}
-    start_peak = {key: med(kib for _, kib in runs) / 1024.0 for key, runs in starts.items()}
 
     print()
     line("figure", "game", "yardstick", "ratio", "goal", "")
-    pass_ratio = pass_cpu / copy_cpu
-    line("one pass, headless, mid-run (us CPU)", f"{pass_cpu:.1f}", f"{copy_cpu:.1f}", f"{pass_ratio:.2f}x",
-         "<= 3x two copies", verdict(pass_ratio <= 3.0))
-    line("  same, wall clock (us)", f"{pass_real:.1f}", f"{copy_real:.1f}", f"{pass_real / copy_real:.2f}x", "", "")
-    line("  share of the 16.7 ms frame budget", f"{100 * pass_cpu / 1000 / PERIOD_MS:.2f}%", "", "", "", "")
+    if full:
+        pass_ratio = pass_cpu / copy_cpu
+        line("one pass, headless, mid-run (us CPU)", f"{pass_cpu:.1f}", f"{copy_cpu:.1f}", f"{pass_ratio:.2f}x",
+             "<= 3x two copies", verdict(pass_ratio <= 3.0))
+        line("  same, wall clock (us)", f"{pass_real:.1f}", f"{copy_real:.1f}", f"{pass_real / copy_real:.2f}x", "",
+             "")
+        line("  share of the 16.7 ms frame budget", f"{100 * pass_cpu / 1000 / PERIOD_MS:.2f}%", "", "", "", "")
     cpu_ratio = game_cpu / bare_cpu
     line(f"CPU playing, {WINDOW_S:.0f} s = {PASSES} passes (% core)", f"{100 * game_cpu:.2f}", f"{100 * bare_cpu:.2f}",
          f"{cpu_ratio:.2f}x", "<= 1.3x bare", verdict(cpu_ratio <= 1.3))
-    for label, _, _ in BIG_WINDOWS:
-        game_big = med(r[0] for r in big_runs[label]["game"])
-        bare_big = med(r[0] for r in big_runs[label]["bare"])
-        line(f"CPU playing at {label}, {MATRIX_WINDOW_S:.0f} s (% core)", f"{100 * game_big:.2f}",
-             f"{100 * bare_big:.2f}", f"{game_big / bare_big:.2f}x", "<= 1.3x bare", verdict(game_big / bare_big <= 1.3))
+    print(f"    (the yardstick opens the mixer with the game's buffer, {frames} frames)")
+    if full:
+        for label, _, _ in BIG_WINDOWS:
+            game_big = med(r[0] for r in big_runs[label]["game"])
+            bare_big = med(r[0] for r in big_runs[label]["bare"])
+            line(f"CPU playing at {label}, {MATRIX_WINDOW_S:.0f} s (% core)", f"{100 * game_big:.2f}",
+                 f"{100 * bare_big:.2f}", f"{game_big / bare_big:.2f}x", "<= 1.3x bare",
+                 verdict(game_big / bare_big <= 1.3))
     line(f"CPU paused, {PAUSE_WINDOW_S:.0f} s (% core)", f"{100 * paused_cpu:.2f}", "", "", "< 1% of a core",
          verdict(paused_cpu < 0.01))
     g, b = paced["game"], paced["bare"]
@@ -419,39 +452,46 @@ def main():
          f"{within_ratio:.2f}x", ">= 0.95x bare", verdict(within_ratio >= 0.95))
     line("pacing: mean rate (passes/s)", f"{g['rate']:.3f}", f"{b['rate']:.3f}", f"{g['rate'] / 60.0:.4f}",
          "60.0 +- 0.1%", verdict(abs(g["rate"] - 60.0) <= 0.06))
-    start_ratio = start_ms["game 0"] / start_ms["bare"]
-    line("start-up to first present, Xvfb (ms)", f"{start_ms['game 0']:.1f}", f"{start_ms['bare']:.1f}",
-         f"{start_ratio:.2f}x", "<= 1.3x bare", verdict(start_ratio <= 1.3))
+    if full:
+        start_ms = {key: med(ms for ms, _ in runs) for key, runs in starts.items()}
+        start_peak = {key: med(kib for _, kib in runs) / 1024.0 for key, runs in starts.items()}
+        start_ratio = start_ms["game 0"] / start_ms["bare"]
+        line("start-up to first present, Xvfb (ms)", f"{start_ms['game 0']:.1f}", f"{start_ms['bare']:.1f}",
+             f"{start_ratio:.2f}x", "<= 1.3x bare", verdict(start_ratio <= 1.3))
     memory_ratio = game_peak / bare_peak
     line("peak resident memory, playing (MiB)", f"{game_peak:.1f}", f"{bare_peak:.1f}", f"{memory_ratio:.2f}x",
          "<= 1.5x bare", verdict(memory_ratio <= 1.5))
 
-    print()
-    print("  SDL framebuffer acceleration hint, the real game in the real window (bare program: hint 0, 1x):")
-    print(f"  {'hint':<8} {'start-up ms':>12} {'peak MiB at start':>18}")
-    for key, label in (("game 0", "0"), ("game unset", "unset"), ("game 1", "1")):
-        print(f"  {label:<8} {start_ms[key]:>12.1f} {start_peak[key]:>18.1f}")
-    print(f"  {'bare':<8} {start_ms['bare']:>12.1f} {start_peak['bare']:>18.1f}")
-    print(f"  {'hint':<8} {'scale':>5} {'CPU % core':>11} {'peak MiB':>9}   (CPU over {MATRIX_WINDOW_S:.0f} s; "
-          f"hint 0 at 1x over {WINDOW_S:.0f} s)")
-    print(f"  {'0':<8} {'1x':>5} {100 * game_cpu:>11.2f} {game_peak:>9.1f}")
-    for (hint, scale), runs in matrix.items():
-        print(f"  {hint:<8} {str(scale) + 'x':>5} {100 * med(r[0] for r in runs):>11.2f} "
-              f"{med(r[2] for r in runs) / 1024.0:>9.1f}")
+    if full:
+        print()
+        print("  SDL framebuffer acceleration hint, the real game in the real window (bare program: hint 0, 1x):")
+        print(f"  {'hint':<8} {'start-up ms':>12} {'peak MiB at start':>18}")
+        for key, label in (("game 0", "0"), ("game unset", "unset"), ("game 1", "1")):
+            print(f"  {label:<8} {start_ms[key]:>12.1f} {start_peak[key]:>18.1f}")
+        print(f"  {'bare':<8} {start_ms['bare']:>12.1f} {start_peak['bare']:>18.1f}")
+        print(f"  {'hint':<8} {'scale':>5} {'CPU % core':>11} {'peak MiB':>9}   (CPU over {MATRIX_WINDOW_S:.0f} s; "
+              f"hint 0 at 1x over {WINDOW_S:.0f} s)")
+        print(f"  {'0':<8} {'1x':>5} {100 * game_cpu:>11.2f} {game_peak:>9.1f}")
+        for (hint, scale), runs in matrix.items():
+            print(f"  {hint:<8} {str(scale) + 'x':>5} {100 * med(r[0] for r in runs):>11.2f} "
+                  f"{med(r[2] for r in runs) / 1024.0:>9.1f}")
     print()
     print("  every repetition, in the order taken (game / yardstick):")
     print("    CPU playing %: " + ", ".join(f"{100 * g[0]:.2f}/{100 * b[0]:.2f}"
                                            for g, b in zip(main_runs["game"], main_runs["bare"])))
-    for label, _, _ in BIG_WINDOWS:
-        print(f"    CPU playing at {label} %: " + ", ".join(
-            f"{100 * g[0]:.2f}/{100 * b[0]:.2f}" for g, b in zip(big_runs[label]["game"], big_runs[label]["bare"])))
+    if full:
+        for label, _, _ in BIG_WINDOWS:
+            print(f"    CPU playing at {label} %: " + ", ".join(
+                f"{100 * g[0]:.2f}/{100 * b[0]:.2f}" for g, b in zip(big_runs[label]["game"], big_runs[label]["bare"])))
     print("    CPU paused %: " + ", ".join(f"{100 * g[1]:.2f}" for g in main_runs["game"]))
     print("    pacing, share within 0.5 ms %: " + ", ".join(
         f"{100 * g['within']:.1f}/{100 * b['within']:.1f}" for g, b in zip(paced_runs["game"], paced_runs["bare"])))
-    print("    start-up ms: " + ", ".join(f"{g[0]:.1f}/{b[0]:.1f}" for g, b in zip(starts["game 0"], starts["bare"])))
+    if full:
+        print("    start-up ms: " + ", ".join(f"{g[0]:.1f}/{b[0]:.1f}"
+                                           for g, b in zip(starts["game 0"], starts["bare"])))
     print("    peak MiB: " + ", ".join(f"{g[2] / 1024:.1f}/{b[2] / 1024:.1f}"
                                      for g, b in zip(main_runs["game"], main_runs["bare"])))
-    print(f"\n  measured in {time.monotonic() - began:.0f} s")
+    print(f"\n  measured in {time.monotonic() - began:.0f} s; load average at the end {os.getloadavg()[0]:.2f}")
     return 0
 
 

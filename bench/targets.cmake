@@ -17,9 +17,10 @@ target_link_libraries(skyhook_timed_game PRIVATE skyhook_core)
 add_executable(skyhook_mixer_gaps EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/mixer_gaps.cpp)
 target_link_libraries(skyhook_mixer_gaps PRIVATE skyhook_core)
 
-# The yardstick: a window of the same size shown the same way at the same pace, and nothing else.
-# It links SDL alone (no mixer, no libpng), and takes the pacing rule's source rather than the library.
-pkg_check_modules(SKYHOOK_BARE_SDL REQUIRED IMPORTED_TARGET sdl2)
+# The yardstick: a window of the same size shown the same way at the same pace, and nothing else (on
+# request the aim marker, the mixer and one sound). It links SDL and SDL_mixer alone (no libpng), and
+# takes the pacing rule's source rather than the library.
+pkg_check_modules(SKYHOOK_BARE_SDL REQUIRED IMPORTED_TARGET sdl2 SDL2_mixer)
 add_executable(skyhook_bare_sdl EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bare_sdl.cpp
                                                  ${CMAKE_SOURCE_DIR}/platform/frame_timer.cpp)
 target_include_directories(skyhook_bare_sdl PRIVATE ${CMAKE_SOURCE_DIR})

@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# web_budgets.sh -- builds the page and measures its budgets in headless Chromium, with Firefox ESR's first frame beside them (called by ./bench.sh).
+# web_budgets.sh -- builds the page and measures it in headless Chromium and Firefox ESR: its budgets, then its latency (called by ./bench.sh).
 #
-#   bench/web_budgets.sh [--repetitions N]
+#   bench/web_budgets.sh [--repetitions N] [--only latency]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repetitions=(--repetitions 3)
+budgets=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --repetitions) repetitions=(--repetitions "$2"); shift 2 ;;
+        --only) [ "$2" = latency ] && budgets=0; shift 2 ;;
+        *) echo "usage: $0 [--repetitions N] [--only latency]" >&2; exit 2 ;;
+    esac
+done
 source tools/dependencies.sh
 install_missing "${PAGE_PACKAGES[@]}"
 install_page_modules
 ./web.sh --build-only >/dev/null
-exec node bench/web_measure.mjs build-web/site "$@"
+status=0
+if [ "$budgets" -eq 1 ]; then
+    node bench/web_measure.mjs build-web/site "${repetitions[@]}" || status=1
+    echo
+fi
+node bench/web_latency.mjs build-web/site "${repetitions[@]}" || status=1
+exit "$status"

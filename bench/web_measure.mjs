@@ -25,6 +25,7 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { startChromium, startFirefox } from '../tests/page/launch.mjs';
 import { serveFolder } from '../tests/page/serve.mjs';
+import { line, median, verdict } from './report.mjs';
 
 const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const PERIOD_MS = 1000 / 60;
@@ -71,12 +72,6 @@ function watchFrames() {
         };
     }
 }
-
-const median = (values) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const mid = Math.floor(sorted.length / 2);
-    return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 
 function gzipBytes(files) {
     return files.reduce((sum, file) => sum + gzipSync(readFileSync(file), { level: 9 }).length, 0);
@@ -130,13 +125,6 @@ async function pacing(browser, url, clickToPlay, hz = null) {
         await context.close();
     }
 }
-
-function line(label, value, yardstick, ratio, goal, verdict) {
-    console.log(`  ${label.padEnd(44)} ${String(value).padStart(11)} ${String(yardstick).padStart(11)} ` +
-                `${String(ratio).padStart(8)}  ${goal.padEnd(18)} ${verdict}`);
-}
-
-const verdict = (ok) => (ok ? 'met' : 'MISSED');
 
 async function main() {
     const args = process.argv.slice(2);

@@ -59,11 +59,12 @@ if(SKYHOOK_TESTS)
     SKYHOOK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SKYHOOK_BINARY="$<TARGET_FILE:skyhook>")
 endif()
 
-# The start-up yardstick of ./bench.sh, built and run the same way as the game: the bare SDL window.
+# The start-up yardstick of ./bench.sh, built and run the same way as the game: the bare SDL window (with
+# SDL_mixer, which it opens on request).
 add_executable(skyhook_bare_sdl WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bare_sdl.cpp
                                                        ${CMAKE_SOURCE_DIR}/platform/frame_timer.cpp)
 target_include_directories(skyhook_bare_sdl PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(skyhook_bare_sdl PRIVATE SDL2::SDL2-static)
+target_link_libraries(skyhook_bare_sdl PRIVATE SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
 add_executable(skyhook_timed_game WIN32 EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/timed_game.cpp)
 target_link_libraries(skyhook_timed_game PRIVATE skyhook_core)
 # Their own main() starts them as the game's does, not SDL's WinMain wrapper.

@@ -33,6 +33,8 @@ export default [
     // The web backend's page side, linked into the compiled script by Emscripten.
     { files: ['platform/web/*.js'],
       languageOptions: { sourceType: 'script', globals: { ...globals.browser, ...emscriptenLibrary } } },
+    // The benchmark's bare page, read by the browser as a classic script.
+    { files: ['bench/*.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },
     // The page checks and the page's benchmark run in Node and hand functions to the page to run there.
     { files: ['tests/page/*.mjs', 'bench/*.mjs'],
       languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } } },
