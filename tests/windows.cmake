@@ -22,10 +22,13 @@ add_test(NAME windows.wine-down COMMAND ${SKYHOOK_BASH} ${CMAKE_SOURCE_DIR}/test
                                         ${SKYHOOK_WINDOWS_BUILD}/wine)
 set_tests_properties(windows.wine-down PROPERTIES FIXTURES_CLEANUP wine LABELS windows TIMEOUT 60)
 
-# The game's own suites, run headless as on Linux.
+# The game's own suites, run headless as on Linux. After every game window (see below): SDL's pad layer opens
+# hidden windows of its own, which start the Wine server's one desktop with no X display of theirs, and a
+# game window asked for meanwhile or after cannot be had or drawn in.
 add_test(NAME windows.unit COMMAND ${SKYHOOK_WINE} ${SKYHOOK_WINDOWS_GAME}/skyhook_tests.exe --gtest_brief=1)
 set_tests_properties(windows.unit PROPERTIES FIXTURES_REQUIRED wine LABELS windows TIMEOUT 600
-                     ENVIRONMENT "${SKYHOOK_WINE_ENV};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+                     ENVIRONMENT "${SKYHOOK_WINE_ENV};SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+                     RESOURCE_LOCK wine-desktop)
 
 # The rules are the same on Windows's C library: every recorded run, pass for pass.
 add_test(NAME windows.replay_matches_desktop
@@ -41,8 +44,9 @@ set_tests_properties(windows.exe PROPERTIES LABELS windows TIMEOUT 60)
 
 # One game window at a time: the Wine server gives every program it serves one desktop and one foreground
 # window, so two games running at once take the keyboard from each other and presses go missing.
-foreach(scenario title start-run tab-pause sky-then-escape close-window close-paused no-display-named no-sound
-                 own-sound sound-switch)
+set(SKYHOOK_WINDOWS_WINDOW_SCENARIOS title start-run tab-pause sky-then-escape close-window close-paused
+    no-display-named no-sound own-sound sound-switch)
+foreach(scenario ${SKYHOOK_WINDOWS_WINDOW_SCENARIOS})
   add_test(NAME windows.${scenario}
            COMMAND ${SKYHOOK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/windows/run_wine_check.py
                    ${SKYHOOK_WINDOWS_GAME}/skyhook.exe ${scenario} --font $<TARGET_FILE:skyhook_font_table>
@@ -50,3 +54,6 @@ foreach(scenario title start-run tab-pause sky-then-escape close-window close-pa
   set_tests_properties(windows.${scenario} PROPERTIES FIXTURES_REQUIRED wine LABELS windows TIMEOUT 300
                        ENVIRONMENT "${SKYHOOK_WINE_ENV}" RESOURCE_LOCK wine-desktop)
 endforeach()
+set(SKYHOOK_WINDOWS_WINDOW_CHECKS ${SKYHOOK_WINDOWS_WINDOW_SCENARIOS})
+list(TRANSFORM SKYHOOK_WINDOWS_WINDOW_CHECKS PREPEND windows.)
+set_tests_properties(windows.unit PROPERTIES DEPENDS "${SKYHOOK_WINDOWS_WINDOW_CHECKS}")

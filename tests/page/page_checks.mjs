@@ -251,6 +251,15 @@ async function pageParts(s) {
 // How late a sound may start after the press that asked for it and still be heard as its answer.
 const SOUND_LATENESS_MS = 150;
 
+// Waits until every AudioContext the page made runs.
+function audioRunning(s) {
+    return waitFor('the audio running after the first click', async () => {
+        const states = await s.audioStates();
+        return (states.length > 0 && states.every((state) => state === 'running')) ||
+            new NotYet(`audio contexts: ${JSON.stringify(states)}`);
+    });
+}
+
 async function startRun(s, { lengths }) {
     const aim = 40; // up and to the left: the marker stays clear of the climber at rest
     await restingAt(s, aim);
@@ -260,11 +269,7 @@ async function startRun(s, { lengths }) {
     await gameShows(s, 'the blue marker', (g) => markerIs(g, aim, BLUE));
     await gameShows(s, 'the climber leaving her rest place', (g) =>
         (climberAtRest(g) ? new NotYet('the climber is still at rest') : markerIs(g, aim, BLUE)));
-    await waitFor('the audio running after the first click', async () => {
-        const states = await s.audioStates();
-        return (states.length > 0 && states.every((state) => state === 'running')) ||
-            new NotYet(`audio contexts: ${JSON.stringify(states)}`);
-    });
+    await audioRunning(s);
     // Heard at once: started once, into running audio, soon after the press. (A start into audio that is
     // still starting up would be heard only once it runs, if at all.)
     await sleep(1000);
@@ -436,8 +441,15 @@ async function keys(s) {
 async function soundSwitch(s, { lengths }) {
     const aim = 40; // the marker stays clear of the climber at rest
     await restingAt(s, aim);
-    // Sound on: a run's start is heard.
+    // Sound on: a run's start is heard, unless the browser's sound ran too late after the first click for it
+    // to be (then it is rightly left out, and the run is tried again in a fresh browser).
     await s.click();
+    const pressed = await s.lastPress();
+    await audioRunning(s);
+    const ranAfter = Math.max(...await s.audioRunningTimes()) - pressed;
+    if (ranAfter > SOUND_LATENESS_MS && !(await soundsSince(s, 0, lengths)).includes('bonus.wav')) {
+        throw new TryAgain(`the browser's sound ran only ${ranAfter.toFixed(0)} ms after the press and the run's sound was rightly left out`);
+    }
     await waitFor('the sound of a run starting', async () =>
         (await soundsSince(s, 0, lengths)).includes('bonus.wav') || new NotYet('no bonus.wav yet'));
     await gameShows(s, 'the run to end', betweenRuns);

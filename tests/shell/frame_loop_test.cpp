@@ -216,9 +216,10 @@ public:
     // game has ended, lets the step go, and with it all it owns (this too).
     platform::LoopWait frame() {
         if (waiting_ == platform::LoopWait::Tick) waitTimer();
-        waiting_ = step_();
-        if (waiting_ == platform::LoopWait::Ended) std::function<platform::LoopWait()>(std::move(step_));
-        return waiting_;
+        const platform::LoopWait waiting = waiting_ = step_();
+        // Letting the step go deletes this platform: nothing of it may be read after.
+        if (waiting == platform::LoopWait::Ended) std::function<platform::LoopWait()>(std::move(step_));
+        return waiting;
     }
 
 private:
