@@ -65,3 +65,10 @@ WINDOWS_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools icoutils
 # checks' X server, window manager and tools are already above).
 WINDOWS_CHECK_PACKAGES=(wine64 wine binutils-mingw-w64-x86-64 icoutils)
 CHECK_PACKAGES+=("${WINDOWS_CHECK_PACKAGES[@]}")
+
+# What ./portable.sh needs: mmdebstrap for its Debian 11 build root, patchelf to let the machine's CMake
+# run in there, dpkg-dev to unpack the libraries' sources, and gzip for the tarball.
+PORTABLE_PACKAGES=(mmdebstrap patchelf cmake dpkg-dev gzip)
+# What the portable checks need on top: readelf, the menu entry's validator, a sound server with a null sink
+# and its recorder (the X server and its tools are above).
+CHECK_PACKAGES+=("${PORTABLE_PACKAGES[@]}" binutils desktop-file-utils pulseaudio pulseaudio-utils)
