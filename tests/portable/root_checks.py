@@ -216,11 +216,12 @@ def install(root, tarball, _font, _replay):
             for name in [top] + [os.path.join(top, n) for n in folders + files]:
                 os.chown(name, 65534, 65534)
         before = snapshot(home)
-        env = {"HOME": unpacked.inside(home), "PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
+        # The user's session as the root sees it: nothing of this machine's environment.
+        env = ["/usr/bin/env", "-i", f"HOME={unpacked.inside(home)}", "PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"]
 
         def script(name):
-            done = subprocess.run(unpacked.command("/bin/sh", os.path.join(unpacked.game_folder, name), user=user),
-                                  env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
+            done = subprocess.run(unpacked.command(*env, "/bin/sh", os.path.join(unpacked.game_folder, name), user=user),
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
             print(done.stdout.strip())
             if done.returncode != 0:
                 raise CheckFailed(f"{name} ended with status {done.returncode}")
