@@ -42,12 +42,13 @@ in_root cmake -S /skyhook/src -B /skyhook/game -DCMAKE_BUILD_TYPE=Release -DSKYH
     >/dev/null
 # The game, and the replay command that proves its rules against the recorded runs.
 in_root cmake --build /skyhook/game --target skyhook skyhook-replay -j"$(nproc)"
+in_root strip --strip-all -o /skyhook/game/skyhook-stripped /skyhook/game/skyhook
 
 # The tarball, the same for the same sources.
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/skyhook/game/CMakeCache.txt")"
 name="skyhook-$version-linux-x86_64"
 dist=build-portable/dist
-dist/portable/pack.sh "$root/skyhook/game/skyhook" "$version" "$dist"
+dist/portable/pack.sh "$root/skyhook/game/skyhook-stripped" "$version" "$dist"
 echo "The portable Linux build is in $dist/$name.tar.gz"
 [ "$copy_tarball" -eq 1 ] || exit 0
 cp "$dist/$name.tar.gz" .

@@ -24,7 +24,7 @@ endif()
 foreach(check libraries glibc backends)
   add_test(NAME portable.binary-${check}
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/portable/binary_checks.py ${check}
-                   ${SKYHOOK_PORTABLE_GAME}/skyhook)
+                   ${SKYHOOK_PORTABLE_GAME}/skyhook-stripped)
   set_tests_properties(portable.binary-${check} PROPERTIES LABELS portable TIMEOUT 60)
 endforeach()
 
@@ -36,7 +36,7 @@ add_test(NAME portable.replay_matches_desktop
 set_tests_properties(portable.replay_matches_desktop PROPERTIES LABELS portable TIMEOUT 300)
 
 add_test(NAME portable.same-tarball
-         COMMAND ${SKYHOOK_BASH} ${CMAKE_SOURCE_DIR}/tests/portable/same_tarball.sh ${SKYHOOK_PORTABLE_GAME}/skyhook
+         COMMAND ${SKYHOOK_BASH} ${CMAKE_SOURCE_DIR}/tests/portable/same_tarball.sh ${SKYHOOK_PORTABLE_GAME}/skyhook-stripped
                  ${PROJECT_VERSION})
 set_tests_properties(portable.same-tarball PROPERTIES LABELS portable TIMEOUT 60)
 

@@ -223,6 +223,12 @@ if [ "$target" != web ]; then
         -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
         -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MP3=OFF
     cmake_build "$work/mixer"
+    # Its CMake build writes no pkg-config file, which the desktop build's CMake files look for.
+    if [ "$target" = linux ]; then
+        printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' '' 'Name: SDL2_mixer' \
+            'Description: mixer library for SDL' "Version: ${pinned[libsdl2-mixer]}" 'Requires: sdl2' \
+            'Libs: -L${libdir} -lSDL2_mixer' 'Cflags: -I${includedir}/SDL2' > "$prefix/lib/pkgconfig/SDL2_mixer.pc"
+    fi
 fi
 
 if [ "$target" = windows ]; then

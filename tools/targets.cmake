@@ -8,8 +8,9 @@ target_link_libraries(skyhook_harness PUBLIC skyhook_core)
 add_executable(skyhook-replay ${CMAKE_SOURCE_DIR}/tools/harness/skyhook_replay.cpp)
 target_link_libraries(skyhook-replay PRIVATE skyhook_harness)
 
-# The autopilot is not in the browser build, which only replays (and whose C++ library lacks std::bit_cast).
-if(NOT EMSCRIPTEN)
+# The autopilot is not in the browser build or the portable one, which only replay (and whose C++ libraries
+# lack std::bit_cast: Debian 11's GCC 10 has none).
+if(NOT EMSCRIPTEN AND NOT SKYHOOK_PORTABLE_LIBRARIES)
   target_sources(skyhook_harness PRIVATE ${CMAKE_SOURCE_DIR}/tools/harness/autopilot.cpp
                                          ${CMAKE_SOURCE_DIR}/tools/harness/climb.cpp)
   find_package(Threads REQUIRED)

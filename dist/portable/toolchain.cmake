@@ -16,5 +16,6 @@ endif()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 # pkg-config's static link lines: SDL's own needs (libm, libdl, libpthread, librt) come with it.
 set(PKG_CONFIG_ARGN --static)
-# The C++ runtime linked in as well; stripped.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libstdc++ -static-libgcc -s")
+# The C++ runtime linked in as well. (Not stripped by the linker: Debian 11's ld, told -s here, writes a
+# game that crashes at start; ./portable.sh strips it afterwards.)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libstdc++ -static-libgcc")

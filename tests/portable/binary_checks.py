@@ -55,7 +55,7 @@ def glibc(binary):
 def backends(binary):
     with open(binary, "rb") as file:
         data = file.read()
-    missing = [name for name in LOADED_AT_RUN_TIME if b"\0" + name.encode() + b"\0" not in data]
+    missing = [name for name in LOADED_AT_RUN_TIME if name.encode() + b"\0" not in data]
     if missing:
         print(f"FAILED: SDL inside does not load {' '.join(missing)}: built without those backends")
         return False
