@@ -149,8 +149,8 @@ def run_sound(root, tarball, font, _replay):
             s.show_window()
             s.point_at(*view.point_for(aim))
             wait_for("the red marker", lambda: (f := s.frame()) is not None and view.marker_colour(f, aim) == RED)
-            # The stream is open and running before the click: the sink is being recorded.
-            wait_for("the game's sound stream on the private server", lambda: sound.recorded() > RATE)
+            # A second of the sink recorded, all of it before the click.
+            wait_for("a second of the private server's sink recorded", lambda: sound.recorded() > RATE * 4)
             mark = sound.recorded()
             time.sleep(0.5)
             if sound.loud_samples(mark):
