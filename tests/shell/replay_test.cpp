@@ -235,9 +235,9 @@ TEST(RecordedRun, WriterRefusesRunsTheTextCannotHold) {
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(1, 1)), r.inputs[2].events.push_back(InputEvent::stick(2, 2)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.assign(platform::MaxEventsPerPass + 1, InputEvent::click()); }),
     };
-    for (const RecordedRun& run : cases) {
-        EXPECT_FALSE(platform::recordedRunFault(run).empty());
-        EXPECT_THROW(platform::writeRecordedRun(run), std::invalid_argument);
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        EXPECT_FALSE(platform::recordedRunFault(cases[n]).empty()) << "case " << n;
+        EXPECT_THROW(platform::writeRecordedRun(cases[n]), std::invalid_argument) << "case " << n;
     }
 }
 
