@@ -14,9 +14,9 @@ find_program(SKYHOOK_PAREC parec)
 find_program(SKYHOOK_DESKTOP_VALIDATE desktop-file-validate)
 find_program(SKYHOOK_BASH bash REQUIRED)
 if(NOT SKYHOOK_MMDEBSTRAP OR NOT SKYHOOK_READELF OR NOT SKYHOOK_PULSEAUDIO OR NOT SKYHOOK_PAREC
-   OR NOT SKYHOOK_DESKTOP_VALIDATE OR NOT TARGET skyhook_font_table)
-  skyhook_checks_left_out("Portable build checks left out: they need mmdebstrap, readelf, pulseaudio, parec, "
-                          "desktop-file-validate and the window checks (./check installs them)")
+   OR NOT SKYHOOK_DESKTOP_VALIDATE)
+  skyhook_checks_left_out("Portable build checks left out: they need mmdebstrap, readelf, pulseaudio, parec and "
+                          "desktop-file-validate (./check installs them)")
   return()
 endif()
 
