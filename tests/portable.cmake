@@ -56,3 +56,12 @@ foreach(release bullseye trixie)
                          LABELS portable TIMEOUT 300)
   endforeach()
 endforeach()
+
+# And on this machine (Debian 12): the tarball's game, as packed, through two of the window checks' scenarios.
+foreach(scenario sky-then-escape start-run)
+  add_test(NAME portable.host.${scenario}
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/window/run_window_check.py
+                   ${SKYHOOK_PORTABLE_BUILD}/dist/skyhook-${PROJECT_VERSION}-linux-x86_64/skyhook ${scenario}
+                   --font $<TARGET_FILE:skyhook_font_table>)
+  set_tests_properties(portable.host.${scenario} PROPERTIES LABELS portable TIMEOUT 300)
+endforeach()
