@@ -41,6 +41,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "window"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
 import harness  # noqa: E402  (the window tests' X server)
 
 PERIOD_MS = 1000.0 / 60.0
@@ -73,6 +74,12 @@ def game_mixer_frames():
     if found is None:
         raise MeasureFailed(f"no 'constexpr int OutputFrames = N;' in {source}: say here where the buffer is set")
     return int(found.group(1))
+
+
+def game_mixer_setting(build):
+    """The mixer setting the game's desktop backend opens with: frames a buffer, and the variables the game
+    sets in its own environment before it opens sound (for a floor opened the same way)."""
+    return game_mixer_frames(), {}
 
 
 # --- Processes ----------------------------------------------------------------------------------
@@ -160,6 +167,18 @@ def read_presents(text):
     if first is None or not presents:
         raise MeasureFailed(f"no present log in {text[:200]!r}")
     return first, presents
+
+
+def run(main):
+    """The measurement scripts' way in and out: main's status, or a failed measurement's reason and status 1;
+    every process started here is stopped on the way out, whatever happens."""
+    try:
+        sys.exit(main())
+    except MeasureFailed as failure:
+        print(f"bench: {failure}", file=sys.stderr)
+        sys.exit(1)
+    finally:
+        stop_everything()
 
 
 # --- The private X server -------------------------------------------------------------------------
@@ -496,10 +515,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except MeasureFailed as failure:
-        print(f"bench: {failure}", file=sys.stderr)
-        sys.exit(1)
-    finally:
-        stop_everything()
+    run(main)

@@ -22,6 +22,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/post_click.h"
 #include "bench/present_log.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/frame_loop.h"
@@ -87,17 +88,7 @@ class ClickingPlatform : public platform::SdlPlatform {
 public:
     void present() override {
         platform::SdlPlatform::present();
-        if (++presents_ % ClickEvery != 0) return;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.button.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = 130;
-            event.button.y = 60;
-            SDL_PushEvent(&event);
-        }
+        if (++presents_ % ClickEvery == 0) bench::postClick();
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/post_click.h"
 #include "bench/present_log.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/frame_loop.h"
@@ -33,26 +34,12 @@ public:
         log_.beforePresent();
         platform::SdlPlatform::present();
         log_.afterPresent();
-        if (clickEvery_ > 0 && log_.presents() % static_cast<std::size_t>(clickEvery_) == 0) postClick();
+        if (clickEvery_ > 0 && log_.presents() % static_cast<std::size_t>(clickEvery_) == 0) bench::postClick();
     }
 
     const bench::PresentLog& presents() const { return log_; }
 
 private:
-    // A press and a release over the upper middle of the window: aims nearly straight up.
-    static void postClick() {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.button.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = 130;
-            event.button.y = 60;
-            SDL_PushEvent(&event);
-        }
-    }
-
     bench::PresentLog log_;
     int clickEvery_;
 };
