@@ -265,7 +265,7 @@ def main():
     repetitions = max(1, options.repetitions)
     game = os.path.join(build, "skyhook")
     bare = os.path.join(build, "skyhook_bare_sdl")
-    game_frames, game_setting = measure.game_mixer_setting(build)
+    game_frames, game_setting = measure.game_mixer_setting()
     began = time.monotonic()
     load = os.getloadavg()
     # A half of them at a time. The wait for the tick spreads single moves evenly over a whole frame, so a
@@ -280,11 +280,15 @@ def main():
     pointer = {"game": [], "bare": []}
     lost = {"game": 0, "bare": 0}
     # The floor opens the mixer as the game does (its buffer, and what the game sets before it opens sound),
-    # and at 512 frames alone.
-    floors = {game_frames: game_setting, FLOOR_FRAMES: {}}
+    # and, where that differs, at 512 frames alone: the least the mixer could cost.
+    game_label = f"the game's setting ({game_frames} frames" + "".join(
+        f", {name}={value}" for name, value in game_setting.items()) + ")"
+    floors = {game_label: (game_frames, game_setting)}
+    if (game_frames, game_setting) != (FLOOR_FRAMES, {}):
+        floors[f"{FLOOR_FRAMES} frames alone"] = (FLOOR_FRAMES, {})
     programs = [("game", [game], measure.GAME_TITLE, {})]
-    for frames, setting in floors.items():
-        programs.append((frames, [bare, "--aim", "--mixer", str(frames), "--sound", BONUS_SOUND], measure.BARE_TITLE,
+    for label, (frames, setting) in floors.items():
+        programs.append((label, [bare, "--aim", "--mixer", str(frames), "--sound", BONUS_SOUND], measure.BARE_TITLE,
                          setting))
     heard, silent = {}, {}
     try:
@@ -314,15 +318,14 @@ def main():
         line("  as a ratio", "", "", f"{game_ms / bare_ms:.2f}x", "", "")
         line("  90th percentile (ms)", f"{game_p90:.1f}", f"{bare_p90:.1f}", "", "", "")
     for kind in heard:
-        for frames in floors:
-            if not heard[kind]["game"] or not heard[kind][frames]:
+        for label in floors:
+            if not heard[kind]["game"] or not heard[kind][label]:
                 continue
             sound_ms, sound_p90 = summary(heard[kind]["game"])
-            floor_ms, floor_p90 = summary(heard[kind][frames])
+            floor_ms, floor_p90 = summary(heard[kind][label])
             # The goal is held against the floor at the game's own setting; the floor at 512 frames alone
             # shows what the setting costs.
-            goal = f"<= floor +{SOUND_GOAL_MS:.0f} ms" if frames == game_frames else ""
-            label = "the game's setting" if frames == game_frames else f"{frames} frames alone"
+            goal = f"<= floor +{SOUND_GOAL_MS:.0f} ms" if label == game_label else ""
             line(f"click to sound, {kind}, floor at {label} (ms)", f"{sound_ms:.1f}", f"{floor_ms:.1f}",
                  f"{sound_ms - floor_ms:+.1f}", goal, verdict(sound_ms - floor_ms <= SOUND_GOAL_MS) if goal else "")
             line("  as a ratio", "", "", f"{sound_ms / floor_ms:.2f}x", "", "")
@@ -337,7 +340,7 @@ def main():
                   + ", ".join(f"{ms:.1f}" for ms in pointer[who]))
     for kind in heard:
         for who in heard[kind]:
-            label = "game" if who == "game" else f"bare at {who} frames"
+            label = "game" if who == "game" else f"bare at {who}"
             print(f"    click to sound, {kind}, {label} ms ({silent[kind][who]} clicks unheard): "
                   + ", ".join(f"{ms:.1f}" for ms in heard[kind][who]))
     print(f"\n  measured in {time.monotonic() - began:.0f} s; load average at the end {os.getloadavg()[0]:.2f}")

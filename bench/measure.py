@@ -66,20 +66,28 @@ class MeasureFailed(Exception):
     pass
 
 
-def game_mixer_frames():
-    """The mixer buffer, in frames, that the game's desktop backend opens, as its source says."""
+def game_mixer_setting():
+    """The mixer setting the game's desktop backend opens with, as its source says: frames a buffer, and the
+    variables the game sets in its own environment before it opens sound (for a floor opened the same way)."""
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform", "sdl", "sdl_sound.h")
     with open(source) as text:
-        found = re.search(r"constexpr int MixerOutputFrames = (\d+);", text.read())
-    if found is None:
-        raise MeasureFailed(f"no 'constexpr int MixerOutputFrames = N;' in {source}: say here where the buffer is set")
-    return int(found.group(1))
+        code = text.read()
+    found = {name: re.search(rf"constexpr \w+ {name} = (\w+);", code)
+             for name in ("MixerOutputFrames", "MixerTargetLatencyMs", "MixerRealtimeThread")}
+    missing = [name for name, match in found.items() if match is None]
+    if missing:
+        raise MeasureFailed(f"no {', '.join(missing)} in {source}: say here where the mixer's setting is")
+    variables = {}
+    if int(found["MixerTargetLatencyMs"].group(1)) > 0:
+        variables["PULSE_LATENCY_MSEC"] = found["MixerTargetLatencyMs"].group(1)
+    if found["MixerRealtimeThread"].group(1) == "true":
+        variables["SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL"] = "1"
+    return int(found["MixerOutputFrames"].group(1)), variables
 
 
-def game_mixer_setting(build):
-    """The mixer setting the game's desktop backend opens with: frames a buffer, and the variables the game
-    sets in its own environment before it opens sound (for a floor opened the same way)."""
-    return game_mixer_frames(), {}
+def game_mixer_frames():
+    """The mixer buffer, in frames, that the game's desktop backend opens."""
+    return game_mixer_setting()[0]
 
 
 # --- Processes ----------------------------------------------------------------------------------
@@ -171,7 +179,8 @@ def read_presents(text):
 
 def run(main):
     """The measurement scripts' way in and out: main's status, or a failed measurement's reason and status 1;
-    every process started here is stopped on the way out, whatever happens."""
+    every process started here is stopped on the way out, whatever happens (SIGTERM too)."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         sys.exit(main())
     except MeasureFailed as failure:

@@ -129,6 +129,7 @@ def main():
         name, _, value = setting.partition("=")
         env[name] = value
     status = 0
+    totals = {"runs": 0, "holes": 0, "silence": 0.0, "underruns": 0}
     try:
         print(f"mixer playing the game on {options.server} through SDL's {options.driver} driver, "
               f"{options.hogs} busy processes beside it"
@@ -147,12 +148,21 @@ def main():
             print(f"  tone recorded {span:.2f} s")
             print(f"  holes {len(holes)}")
             print(f"  silence in holes {sum(holes):.1f} ms" + (f", longest {max(holes):.1f} ms" if holes else ""))
-            print(f"  server underruns {underruns}")
+            if options.driver == "pulseaudio":
+                print(f"  server underruns {underruns}")
+            totals["runs"] += 1
+            totals["holes"] += len(holes)
+            totals["silence"] += sum(holes)
+            totals["underruns"] += underruns
     except SoundServerFailed as failure:
         print(f"mixer_gaps: {failure}", file=sys.stderr)
         status = 1
     finally:
         server.stop()
+    if totals["runs"] > 1:
+        print(f" in all {totals['runs']} runs: holes {totals['holes']} (goal 0), silence in holes "
+              f"{totals['silence']:.1f} ms, server underruns "
+              + (f"{totals['underruns']} (goal 0)" if options.driver == "pulseaudio" else "not logged by PipeWire"))
     return status
 
 
