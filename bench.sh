@@ -9,7 +9,7 @@
 # --only latency measures what the frame loop and the mixer's setting change, in about ten minutes: pointer
 # to picture and press to sound on the desktop (on PulseAudio and on PipeWire) and in the browsers, holes in
 # the game's sound on a busy machine, CPU playing and paused, pacing.
-# A whole run takes about a quarter of an hour; it starts its own X and sound servers and needs no display
+# A whole run takes about twenty minutes; it starts its own X and sound servers and needs no display
 # or sound card.
 set -euo pipefail
 cd "$(dirname "$0")"
