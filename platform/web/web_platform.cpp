@@ -30,6 +30,7 @@ int webStopChannel(int number);
 void webStopAll();
 void webLog(const char* text, int length);
 void webRunFrames(void* backend);
+void webNoteStep(const char* name, double start, double end);
 }
 
 namespace platform {
@@ -84,7 +85,10 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
 
 // Pictures stay packed until first drawn: the start decodes only what the first frame shows (the title
 // art, shown from the second pass, and the boss picture wait for their turn).
-WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(Canvas::Width) * Canvas::Height) { setLazyPictures(true); }
+WebPlatform::WebPlatform()
+    : rgba_(static_cast<std::size_t>(Canvas::Width) * Canvas::Height), createdAt_(emscripten_get_now()) {
+    setLazyPictures(true);
+}
 
 WebPlatform::~WebPlatform() {
     closeWindow();
@@ -272,7 +276,11 @@ void WebPlatform::waitTimer() { throw Fatal("The browser cannot wait for a tick 
 void WebPlatform::runLoop(std::function<LoopWait()> step) {
     loop_ = std::move(step);
     startingUp_ = true;
+    // The start's two steps in the game, noted on the page's timeline for the benchmark's breakdown.
+    const double setUp = emscripten_get_now();
+    webNoteStep("skyhook-start-up", createdAt_, setUp);
     waiting_ = loop_();
+    webNoteStep("skyhook-first-pass", setUp, emscripten_get_now());
     startingUp_ = false;
     if (waiting_ == LoopWait::Ended) {
         loop_ = nullptr;

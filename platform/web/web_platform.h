@@ -120,6 +120,7 @@ private:
     bool startingUp_ = false;    // running the first step, before any animation frame
     bool framePending_ = false;  // a frame presented and not yet on the canvas
     bool listening_ = false;
+    double createdAt_;  // when the game's start began (the page's clock)
 };
 
 }  // namespace platform
