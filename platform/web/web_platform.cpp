@@ -136,7 +136,6 @@ void WebPlatform::present() {
 void WebPlatform::showFrame() {
     framePending_ = false;
     webPutFrame(rgba_.data(), Canvas::Width, Canvas::Height);
-    if (!waitingSounds_.empty()) prepareWaitingSounds();
 }
 
 // --- Sound ---------------------------------------------------------------------------------
@@ -290,6 +289,9 @@ void WebPlatform::runLoop(std::function<LoopWait()> step) {
 }
 
 bool WebPlatform::loopFrame(double time) {
+    // The sounds go to the page in the animation frame after the first picture's, whose paint would
+    // otherwise wait for them; no pass runs before them, so none asks for one still waiting.
+    if (!waitingSounds_.empty() && !framePending_) prepareWaitingSounds();
     if (waiting_ == LoopWait::Tick && !pacer_.frame(time)) return true;
     if (framePending_) {
         showFrame();

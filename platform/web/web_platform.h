@@ -110,9 +110,9 @@ private:
     int aimingStick_ = 0;  // and which of its sticks
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
-    // Sounds loaded but not yet handed to the page: that waits until the first frame is shown, since
-    // no sound can play before then and the browser compiles each function at its first call. The
-    // game keeps every sound it loads for as long as it runs.
+    // Sounds loaded but not yet handed to the page: that waits for the animation frame after the first
+    // picture's, since no sound can play before then and the browser compiles each function at its first
+    // call. The game keeps every sound it loads for as long as it runs.
     std::vector<std::pair<Sound*, Wave>> waitingSounds_;
     FramePacer pacer_;
     std::function<LoopWait()> loop_;  // the running game's step
