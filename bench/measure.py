@@ -67,11 +67,11 @@ class MeasureFailed(Exception):
 
 def game_mixer_frames():
     """The mixer buffer, in frames, that the game's desktop backend opens, as its source says."""
-    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform", "sdl", "sdl_platform.cpp")
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform", "sdl", "sdl_sound.h")
     with open(source) as text:
-        found = re.search(r"constexpr int OutputFrames = (\d+);", text.read())
+        found = re.search(r"constexpr int MixerOutputFrames = (\d+);", text.read())
     if found is None:
-        raise MeasureFailed(f"no 'constexpr int OutputFrames = N;' in {source}: say here where the buffer is set")
+        raise MeasureFailed(f"no 'constexpr int MixerOutputFrames = N;' in {source}: say here where the buffer is set")
     return int(found.group(1))
 
 

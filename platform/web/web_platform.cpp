@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -39,10 +40,17 @@ namespace {
 
 constexpr const char* Screen = "#screen";
 
-// The right trigger presses Space once past half way, and must fall below a quarter before it can again,
-// so a trigger resting near the line does not chatter (as on the desktop).
-constexpr int TriggerPressed = 16384;
-constexpr int TriggerLetGo = 8192;
+// The standard mapping's buttons by their number (the triggers, 6 and 7, are read as axes).
+PadButton padButton(int number) {
+    constexpr PadButton Standard[] = {
+        PadButton::South,     PadButton::East,         PadButton::West,      PadButton::North,
+        PadButton::LeftShoulder, PadButton::RightShoulder, PadButton::Other, PadButton::Other,
+        PadButton::Back,      PadButton::Start,        PadButton::LeftStick, PadButton::RightStick,
+        PadButton::DpadUp,    PadButton::DpadDown,     PadButton::DpadLeft,  PadButton::DpadRight,
+        PadButton::Guide,
+    };
+    return number >= 0 && number < static_cast<int>(std::size(Standard)) ? Standard[number] : PadButton::Other;
+}
 
 // The game's key numbering (as on the desktop): letters upper-case, digits, and the few control keys.
 int gameKeyCode(const EmscriptenKeyboardEvent& event) {
@@ -195,55 +203,15 @@ void WebPlatform::pointerMoved(double clientX, double clientY) { pointer_ = {cli
 WebPlatform::PagePoint WebPlatform::aimPoint() const { return presses_.empty() ? pointer_ : presses_.front(); }
 
 int WebPlatform::keyHits(int code) {
+    int count = pads_.takeHits(code);
     const auto it = hits_.find(code);
-    if (it == hits_.end()) return 0;
-    return std::exchange(it->second, 0);
+    if (it != hits_.end()) count += std::exchange(it->second, 0);
+    return count;
 }
 
-bool WebPlatform::keyHeld(int code) {
-    if (held_.contains(code)) return true;
-    return std::any_of(pads_.begin(), pads_.end(), [code](const auto& entry) { return entry.second.held.contains(code); });
-}
+bool WebPlatform::keyHeld(int code) { return held_.contains(code) || pads_.held(code); }
 
-void WebPlatform::padKeyChanged(int pad, int code, bool down) {
-    Pad& found = pads_[pad];
-    if (!down) {
-        found.held.erase(code);
-        return;
-    }
-    if (found.held.insert(code).second) ++hits_[code];
-}
-
-void WebPlatform::padTriggerMoved(int pad, int value) {
-    Pad& found = pads_[pad];
-    if (!found.triggerDown && value >= TriggerPressed) {
-        found.triggerDown = true;
-        ++hits_[KeySpace];
-    } else if (found.triggerDown && value < TriggerLetGo) {
-        found.triggerDown = false;
-    }
-}
-
-void WebPlatform::padStickMoved(int pad, int side, Stick stick) {
-    pads_[pad].sticks[static_cast<std::size_t>(side)] = stick;
-    // The stick the player pushed out last is the one that aims.
-    if (stickPushed(stick)) {
-        aimingPad_ = pad;
-        aimingStick_ = side;
-    }
-}
-
-// A pad gone lets go of whatever it held; its presses already counted stay counted.
-void WebPlatform::padGone(int pad) {
-    pads_.erase(pad);
-    if (aimingPad_ == pad) aimingPad_ = -1;
-}
-
-Stick WebPlatform::stick() {
-    const auto found = pads_.find(aimingPad_);
-    if (found == pads_.end()) return {};
-    return found->second.sticks[static_cast<std::size_t>(aimingStick_)];
-}
+Stick WebPlatform::stick() { return pads_.stick(); }
 
 int WebPlatform::mouseHits() {
     if (presses_.empty()) return 0;
@@ -317,19 +285,18 @@ EMSCRIPTEN_KEEPALIVE void webPointerMoved(void* backend, double clientX, double 
     static_cast<WebPlatform*>(backend)->pointerMoved(clientX, clientY);
 }
 
-EMSCRIPTEN_KEEPALIVE void webPadKeyChanged(void* backend, int pad, int code, int down) {
-    static_cast<WebPlatform*>(backend)->padKeyChanged(pad, code, down != 0);
+// A pad's button by its standard number, and an axis: 0 .. 3 the sticks (left x, left y, right x, right y),
+// 4 and 5 the left and right triggers.
+EMSCRIPTEN_KEEPALIVE void webPadButton(void* backend, int pad, int button, int down) {
+    static_cast<WebPlatform*>(backend)->pads().button(pad, padButton(button), down != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void webPadTriggerMoved(void* backend, int pad, int value) {
-    static_cast<WebPlatform*>(backend)->padTriggerMoved(pad, value);
+EMSCRIPTEN_KEEPALIVE void webPadAxis(void* backend, int pad, int axis, int value) {
+    if (axis < 0 || axis > static_cast<int>(PadAxis::RightTrigger)) return;
+    static_cast<WebPlatform*>(backend)->pads().axis(pad, static_cast<PadAxis>(axis), value);
 }
 
-EMSCRIPTEN_KEEPALIVE void webPadStickMoved(void* backend, int pad, int side, int x, int y) {
-    static_cast<WebPlatform*>(backend)->padStickMoved(pad, side, Stick{x, y});
-}
-
-EMSCRIPTEN_KEEPALIVE void webPadGone(void* backend, int pad) { static_cast<WebPlatform*>(backend)->padGone(pad); }
+EMSCRIPTEN_KEEPALIVE void webPadGone(void* backend, int pad) { static_cast<WebPlatform*>(backend)->pads().remove(pad); }
 
 // An animation frame for the running game: 0 once it has ended, and then the game, with this backend, is
 // let go, after their last use.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/web/frame_pacer.h"
+#include "platform/pad_state.h"
 #include "platform/platform.h"
 #include "platform/wave.h"
 
@@ -67,11 +68,8 @@ public:
     void pointerPressed(double clientX, double clientY);
     void pointerMoved(double clientX, double clientY);
     void focusLost() { held_.clear(); }
-    // Called from the page's pad reading, a pad by the browser's number for it, only when something changed.
-    void padKeyChanged(int pad, int code, bool down);
-    void padTriggerMoved(int pad, int value);  // the right trigger, 0 (at rest) .. 32767 (pulled all the way)
-    void padStickMoved(int pad, int side, Stick stick);  // side 0 the left stick, 1 the right
-    void padGone(int pad);
+    // The page's pads, a pad by the browser's number for it: what they mean to the game is the shared rule's.
+    PadState& pads() { return pads_; }
 
 protected:
     void openWindowBackend(int width, int height, int refreshHz) override;
@@ -79,13 +77,6 @@ protected:
 
 private:
     static constexpr int Channels = 32;
-
-    // A pad the page has seen: what it holds down and where its two sticks are.
-    struct Pad {
-        std::set<int> held;             // the game's keys its buttons hold
-        std::array<Stick, 2> sticks{};  // left, right
-        bool triggerDown = false;       // the right trigger is past half way
-    };
 
     // A point on the page in CSS pixels, as pointer events give it.
     struct PagePoint {
@@ -105,9 +96,7 @@ private:
     std::set<int> held_;
     std::deque<PagePoint> presses_;  // presses on the picture the game has not taken yet, oldest first
     PagePoint pointer_{-1000000.0, -1000000.0};
-    std::map<int, Pad> pads_;
-    int aimingPad_ = -1;   // the pad whose stick was pushed out last, or -1
-    int aimingStick_ = 0;  // and which of its sticks
+    PadState pads_;
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
     // Sounds loaded but not yet handed to the page: that waits for the animation frame after the first

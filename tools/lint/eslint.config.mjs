@@ -16,9 +16,8 @@ const emscriptenLibrary = {
     _webPointerMoved: 'readonly',
     _webKeyPressed: 'readonly',
     _webLoopFrame: 'readonly',
-    _webPadKeyChanged: 'readonly',
-    _webPadTriggerMoved: 'readonly',
-    _webPadStickMoved: 'readonly',
+    _webPadButton: 'readonly',
+    _webPadAxis: 'readonly',
     _webPadGone: 'readonly',
     // A library function calling another of the page side's (declared in its __deps).
     _webReadPads: 'readonly',

@@ -206,6 +206,21 @@ TEST_F(SdlPad, APadPulledOutLetsGoOfWhatItHeldAndNothingElse) {
     EXPECT_TRUE(soon([&] { return p.keyHits(platform::KeyTab) == 1; }, "its Start is seen"));
 }
 
+TEST_F(SdlPad, TheWindowLosingTheFocusLetsGoOfThePadsKeys) {
+    VirtualPad pad;
+    ASSERT_TRUE(soon([&] { return p.padCount() == 1; }, "the pad is open"));
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    ASSERT_TRUE(soon([&] { return p.keyHeld(platform::KeyRight); }, "the pad holds Right"));
+    // The window system's word that another window has the focus (the dummy driver never sends it itself).
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(p.sdlWindow());
+    ASSERT_EQ(SDL_PushEvent(&lost), 1);
+    EXPECT_FALSE(p.keyHeld(platform::KeyRight)) << "its release may never come: it is let go";
+    EXPECT_EQ(p.keyHits(platform::KeyRight), 1);
+}
+
 // The whole game on the SDL backend, played from a pad alone: start, aim, fire, sound, pause, and the pad
 // pulled out and plugged back in the middle of the run.
 class SdlPadGame : public ::testing::Test {

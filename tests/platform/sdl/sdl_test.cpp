@@ -545,6 +545,21 @@ TEST(SdlSound, TheMixerFillsBuffersOfAtMost512Frames) {
     EXPECT_LT(1000.0 * frames / rate, 12.0) << frames << " frames at " << rate << " Hz";
 }
 
+// Where the driver does not say what its device plays at (SDL's dummy one says nothing), the mixer
+// asks for 44.1 kHz, and a device that takes any rate gives it that.
+TEST(SdlSound, WithoutTheDevicesRateTheMixerOpensAt44100Hz) {
+    DummyDevices devices;
+    SdlPlatform p;
+    p.openWindow(240, 320, 60);
+    ASSERT_TRUE(p.soundAvailable());
+    SDL_AudioSpec device{};
+    ASSERT_NE(SDL_GetDefaultAudioInfo(nullptr, &device, 0), 0) << "the dummy driver now reports " << device.freq << " Hz";
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(rate, 44100);
+}
+
 TEST(SdlSound, NoSoundDeviceWarnsOnceAndPlaysOnSilently) {
     DummyDevices devices("nonexistent-driver");
     SdlPlatform p;
