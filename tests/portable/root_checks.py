@@ -8,8 +8,8 @@ with openbox (reached through its abstract socket, which a chroot shares):
 
   title      the window opens and shows the title screen, equal pixel for pixel to the desktop build's
              headless frame of a title pass (from DESKTOP_REPLAY); a held Escape ends it with status 0
-  run-sound  its sound through SDL's PulseAudio output, to a null sink on a private PulseAudio whose
-             socket lies inside the root: silent on the title, a click starts a run (the marker turns
+  run-sound  its sound through SDL's PulseAudio output, to a null sink on a private PulseAudio
+             (tools/sound_server.py) whose socket lies inside the root: silent on the title, a click starts a run (the marker turns
              blue) and the run's sound is recorded from the sink; a held Escape ends it with status 0
   install    install.sh, run in the root by an ordinary user with a scratch home (a space in its path):
              the menu entry passes desktop-file-validate, its icon is found where the icon theme looks,
@@ -30,9 +30,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "window"))
 sys.path.insert(0, os.path.join(HERE, os.pardir, "windows"))
+sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, "tools"))
 from frames import Font  # noqa: E402
 from harness import CheckFailed, NotYet, Run, expect_status, play, wait_for  # noqa: E402
 import run_wine_check  # noqa: E402
+from sound_server import NullSoundServer, SoundServerFailed  # noqa: E402
 import view  # noqa: E402
 from view import BLUE, RED  # noqa: E402
 
@@ -79,30 +81,27 @@ def title(root, tarball, font, replay):
 
 
 class PrivatePulse:
-    """A PulseAudio on this machine with a null sink, its socket inside the root, its sink's monitor recorded."""
+    """tools/sound_server.py's private PulseAudio with its null sink, its folder (and so its socket) inside the
+    root; the sink's monitor recorded."""
 
     def __init__(self, root):
-        self.folder = tempfile.mkdtemp(prefix="skyhook-pulse-", dir=os.path.join(root, "tmp"))
-        os.chmod(self.folder, 0o755)
-        self.socket = os.path.join(self.folder, "native")
-        self.inside = f"unix:/{os.path.relpath(self.socket, root)}"
-        env = dict(os.environ, HOME=self.folder, XDG_RUNTIME_DIR=self.folder, PULSE_STATE_PATH=self.folder)
-        self.daemon = subprocess.Popen(
-            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--disallow-exit", "--log-target=stderr",
-             f"--load=module-null-sink sink_name=nullsink rate={RATE} channels=2",
-             f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.recorder = None
+        # The server makes its folder where tempfile makes folders: in the root's /tmp, for this once.
+        saved, tempfile.tempdir = tempfile.tempdir, os.path.join(root, "tmp")
         try:
-            wait_for("the private PulseAudio's socket",
-                     lambda: os.path.exists(self.socket) or (self.daemon.poll() is not None and
-                                                             _raise(CheckFailed("PulseAudio ended at start"))))
+            self.server = NullSoundServer("pulseaudio", rate=RATE)
+        except SoundServerFailed as failure:
+            raise CheckFailed(str(failure)) from None
+        finally:
+            tempfile.tempdir = saved
+        os.chmod(self.server.folder, 0o755)
+        self.inside = "unix:/" + os.path.relpath(self.server.address[len("unix:"):], root)
+        try:
             self.recorder = subprocess.Popen(
-                ["parec", f"--server=unix:{self.socket}", "--device=nullsink.monitor", "--raw", "--format=s16le",
+                ["parec", f"--server={self.server.address}", "--device=nullsink.monitor", "--raw", "--format=s16le",
                  f"--rate={RATE}", "--channels=2", "--latency-msec=20"],
-                env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                env=self.server.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         except BaseException:
-            self.stop()
+            self.server.stop()
             raise
         self.lock = threading.Lock()
         self.data = bytearray()
@@ -123,21 +122,16 @@ class PrivatePulse:
         return sum(1 for value in samples if abs(value) > LOUD)
 
     def stop(self):
-        for process in (self.recorder, self.daemon):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                process.wait(timeout=10)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if self.recorder.poll() is None:
+            self.recorder.terminate()
+            self.recorder.wait(timeout=10)
+        self.server.stop()
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.stop()
-
-
-def _raise(error):
-    raise error
 
 
 def run_sound(root, tarball, font, _replay):
