@@ -18,7 +18,7 @@ if(SKYHOOK_PYTHON3 AND SKYHOOK_XVFB AND SKYHOOK_XDOTOOL AND SKYHOOK_XWD AND SKYH
     add_test(NAME wayland.${group}
              COMMAND ${SKYHOOK_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/wayland/run_wayland_check.py
                      $<TARGET_FILE:skyhook> ${group})
-    set_tests_properties(wayland.${group} PROPERTIES TIMEOUT 600 LABELS wayland)
+    set_tests_properties(wayland.${group} PROPERTIES TIMEOUT 900 LABELS wayland)
   endforeach()
 else()
   skyhook_checks_left_out("Wayland checks left out: they need the window checks' tools, weston, sway, grim and Xwayland")

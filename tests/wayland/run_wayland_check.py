@@ -214,7 +214,7 @@ def plays_on_x11(binary, xvfb, env, what):
     with Game(binary, env) as game:
         def window():
             if not game.running():
-                raise CheckFailed(f"the game ended with status {game.process.returncode}: {game.stderr()!r}")
+                raise CheckFailed(f"the game ended with status {game.process.returncode}: {game.stderr()[-600:]!r}")
             found = xvfb.find_window()
             return found if found is not None and sky_share(xvfb.window_frame(found)) >= 0.3 else None
 

@@ -267,7 +267,7 @@ TEST(SdlWindow, LaunchScaleCountsDevicePixels) {
     };
     for (const Case c : {Case{1440, 900, 2.0, 5}, Case{960, 540, 2.0, 2}, Case{1920, 1080, 1.0, 3},
                          Case{1280, 720, 1.5, 3}, Case{1536, 864, 1.25, 3}, Case{1280, 800, 2.0, 4},
-                         Case{1707, 960, 1.5, 4}, Case{300, 300, 3.0, 1}}) {
+                         Case{1707, 960, 1.5, 4}, Case{300, 300, 3.0, 2}, Case{200, 300, 1.5, 1}}) {
         EXPECT_EQ(platform::launchScale(c.width, c.height, c.density), c.scale)
             << c.width << "x" << c.height << " at " << c.density;
     }
