@@ -60,7 +60,7 @@ def sky_run(frame):
 def measure(binary, compositor):
     """(width, share of foreign colours, share of mixed squares, factor) of the title screen."""
     env = compositor.client_env(SDL_AUDIODRIVER="dummy")
-    with Game(binary, env, user=compositor.user) as game:
+    with Game(compositor.runnable(binary), env, user=compositor.user) as game:
         def title():
             if not game.running():
                 raise RuntimeError(f"the game ended: {game.stderr()!r}")
@@ -82,8 +82,9 @@ def cpu_figures(build):
     with Sway(1920, 1080, 1.5) as compositor:
         for _ in range(3):
             for command, shares, title in ((
-                    [os.path.join(build, "skyhook")], game, "Skyhook Tower"),
-                    ([os.path.join(build, "skyhook_bare_sdl"), "--wayland", "--mixer", "512"], bare, "Skyhook bare")):
+                    [compositor.runnable(os.path.join(build, "skyhook"))], game, "Skyhook Tower"),
+                    ([compositor.runnable(os.path.join(build, "skyhook_bare_sdl")), "--wayland", "--mixer", "512"],
+                     bare, "Skyhook bare")):
                 with Game(command, compositor.client_env(SDL_AUDIODRIVER="dummy"), user=compositor.user) as program:
                     def shown():
                         if not program.running():

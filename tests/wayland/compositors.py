@@ -68,6 +68,18 @@ class Compositor:
             for path in (self.runtime, self.home):
                 os.chown(path, entry.pw_uid, entry.pw_gid)
 
+    def runnable(self, program):
+        """A path to program that the compositor's account can run: the program itself, or when that
+        account is another one (a build folder may be closed to it, under root's home), a copy in this
+        compositor's folder."""
+        if self.user is None:
+            return program
+        copy = os.path.join(self.folder, os.path.basename(program))
+        if not os.path.exists(copy):
+            shutil.copy(program, copy)
+            os.chmod(copy, 0o755)
+        return copy
+
     def client_env(self, **extra):
         """The environment of a program in this session: Wayland first, XWayland for X11 programs."""
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home, "XDG_RUNTIME_DIR": self.runtime,

@@ -57,7 +57,7 @@ class Launch:
     def __init__(self, binary, compositor, **extra):
         self.compositor = compositor
         env = compositor.client_env(SDL_AUDIODRIVER="dummy", WAYLAND_DEBUG="client", **extra)
-        self.game = Game(binary, env, user=compositor.user)
+        self.game = Game(compositor.runnable(binary), env, user=compositor.user)
         self.last = None
 
     def trace(self):
