@@ -15,7 +15,8 @@ sub-pixel positions in colours of their own), so the figures after are the floor
 
 Then CPU on Wayland: the game on the title screen in sway at 150 % (a 720 x 960 window, shown through
 SDL's renderer and Mesa's software GL), over 10 s windows, beside the bare program presenting the same
-way (skyhook_bare_sdl --wayland, the mixer open at the game's buffer), three turns each, medians.
+way (skyhook_bare_sdl --wayland, the mixer open at the game's buffer), three turns each, medians; and
+the game paused (Tab), over 5 s.
 """
 
 import os
@@ -77,8 +78,9 @@ def measure(binary, compositor):
 
 
 def cpu_figures(build):
-    """(game's share of a core, bare program's), medians of three turns each, in one sway session."""
-    game, bare = [], []
+    """(game's share of a core, bare program's, the paused game's), medians of three turns each, in one
+    sway session."""
+    game, bare, paused = [], [], []
     with Sway(1920, 1080, 1.5) as compositor:
         for _ in range(3):
             for command, shares, title in ((
@@ -94,7 +96,11 @@ def cpu_figures(build):
                     wait_for(f"{title}'s window", shown)
                     time.sleep(2.0)  # past start-up
                     shares.append(cpu_share(program.process.pid, 10.0))
-    return statistics.median(game), statistics.median(bare)
+                    if shares is game:
+                        compositor.key("Tab")  # the pause: waiting on the compositor's socket
+                        time.sleep(1.0)
+                        paused.append(cpu_share(program.process.pid, 5.0))
+    return statistics.median(game), statistics.median(bare), statistics.median(paused)
 
 
 def main():
@@ -110,9 +116,9 @@ def main():
                 width, foreign, mixed, factor = measure(binary, compositor)
                 print(f"{kind.name:<10} {output[0]}x{output[1]:<7} {scale:>5g} {width:>6} {foreign:>15.1%} "
                       f"{mixed:>10.1%} ({factor}x{factor})")
-    game, bare = cpu_figures(build)
+    game, bare, paused = cpu_figures(build)
     print(f"CPU on Wayland (sway 150 %, 720 x 960): game {game:.1%} of a core, bare program {bare:.1%} "
-          f"(floor), {game / bare:.2f}x")
+          f"(floor), {game / bare:.2f}x; paused (Tab) {paused:.2%} (goal: under 1%)")
     return 0
 
 
