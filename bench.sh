@@ -6,9 +6,10 @@
 #
 # DIR defaults to build-bench, apart from ./check's build so a measurement never races a test build.
 # Each figure is the median of N repetitions (default 3), each taken in turn with its yardstick.
-# --only latency measures what the frame loop and the mixer's buffer change, in about five minutes: pointer
-# to picture and press to sound on the desktop and in the browsers, CPU playing and paused, pacing.
-# A whole run takes about a quarter of an hour; it starts its own X and sound servers and needs no display
+# --only latency measures what the frame loop and the mixer's setting change, in about ten minutes: pointer
+# to picture and press to sound on the desktop (on PulseAudio and on PipeWire) and in the browsers, holes in
+# the game's sound on a busy machine, CPU playing and paused, pacing.
+# A whole run takes about twenty minutes; it starts its own X and sound servers and needs no display
 # or sound card.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -42,4 +43,11 @@ status=0
 /usr/bin/python3 bench/measure.py "$build" --repetitions "$repetitions" "${only[@]}" || status=1
 echo
 /usr/bin/python3 bench/latency.py "$build" --repetitions "$repetitions" || status=1
+# Holes in the game's sound at its own setting while a busy process holds every core, on each sound server:
+# at least five runs each.
+for server in pulseaudio pipewire; do
+    echo
+    /usr/bin/python3 bench/mixer_gaps.py "$build" --server "$server" --runs "$((repetitions > 5 ? repetitions : 5))" \
+        --seconds 8 || status=1
+done
 exit "$status"

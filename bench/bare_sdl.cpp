@@ -13,7 +13,8 @@
 //     --passes N       stop after N presents (default: run until the window is closed, Escape or SIGTERM)
 //     --log            on exit, print the first-shown moment and every present's moment (present_log.h)
 //     --aim            draw the red 5 x 5 aim marker where the game's dial would put it for the pointer
-//     --mixer FRAMES   open SDL_mixer as the game does (44.1 kHz, 16-bit stereo) with a buffer of FRAMES
+//     --mixer FRAMES   open SDL_mixer as the game does (16-bit stereo at the device's rate, 44.1 kHz where
+//                      the sound system does not say) with a buffer of FRAMES
 //     --sound FILE     play this sound on a left click or Space, in the pass that sees the press
 //     --wayland        open on Wayland only, shown through SDL's renderer
 #include <SDL.h>
@@ -189,8 +190,13 @@ int main(int argc, char** argv) {
     // The mixer as the game opens it: its thread's wake-ups, once a buffer, are part of the floor.
     Mix_Chunk* sound = nullptr;
     if (mixerFrames > 0) {
+        // At the default device's own rate where the sound system says, as the game opens it.
+        SDL_AudioSpec device{};
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-            Mix_OpenAudio(OutputRate, AUDIO_S16SYS, 2, mixerFrames) != 0) {
+            Mix_OpenAudioDevice(SDL_GetDefaultAudioInfo(nullptr, &device, 0) == 0 && device.freq > 0 ? device.freq
+                                                                                                  : OutputRate,
+                                AUDIO_S16SYS, 2, mixerFrames, nullptr,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
             std::fprintf(stderr, "bare: %s\n", SDL_GetError());
             return 1;
         }

@@ -25,13 +25,12 @@ judged by exit status: the goals are printed beside the figures.
                       at 512 frames.
 """
 
+import argparse
 import os
 import random
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -41,6 +40,7 @@ from Xlib.ext import xtest
 import measure
 from measure import MeasureFailed, line, verdict
 import view  # the window tests' reading of the dial (measure put their folder on the path)
+from sound_server import KINDS, NullSoundServer, SoundServerFailed  # (measure put tools/ on the path)
 
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 BONUS_SOUND = os.path.join(SOURCE_DIR, "sounds", "bonus.wav")
@@ -50,7 +50,7 @@ AIMS = (5, 175)
 SWITCH_DEADLINE_S = 1.0       # a move not shown by then counts as lost
 SETTLE_S = 0.2                # after the marker first shows, before the click: the sound stream runs
 SOUND_DEADLINE_S = 1.0
-RATE = 44100                  # the null sink's rate, the recorder's and the mixers'
+RATE = 48000                  # the null sink's rate (PipeWire's own), the recorder's and the mixers'
 LOUD = 64                     # a sample further from zero than this is sound (bonus.wav's 9th is 70)
 POINTER_GOAL_MS = 2.0
 SOUND_GOAL_MS = 5.0
@@ -133,32 +133,20 @@ def pointer_samples(xvfb, argv, title, count):
 
 # --- Press to sound -----------------------------------------------------------------------------
 
-class SoundServer:
-    """A private PulseAudio with a null sink at 44.1 kHz, a silent stream keeping it awake, and its monitor
-    recorded with the arrival time of every block."""
+class SoundRecording:
+    """A private sound server (tools/sound_server.py: PulseAudio, or PipeWire with pipewire-pulse) with a null
+    sink at RATE, and its monitor recorded with the arrival time of every block."""
 
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="skyhook-pulse-")
-        self.socket = os.path.join(self.folder, "native")
-        self.server = f"unix:{self.socket}"
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.folder, HOME=self.folder, PULSE_STATE_PATH=self.folder)
-        self.daemon = measure.start_quiet(
-            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--disallow-exit",
-             f"--load=module-null-sink sink_name=nullsink rate={RATE} channels=2",
-             f"--load=module-native-protocol-unix auth-anonymous=1 socket={self.socket}"], env)
-        end = time.monotonic() + measure.DEADLINE_S
-        while not os.path.exists(self.socket):
-            if self.daemon.poll() is not None or time.monotonic() > end:
-                raise MeasureFailed("PulseAudio did not start (is pulseaudio installed?)")
-            time.sleep(0.05)
-        # The null sink wakes only as often as its streams ask: a silent stream asking for 10 ms keeps it
-        # waking as a sound card's driver would.
-        self.keeper = measure.start_quiet(
-            ["pacat", f"--server={self.server}", "--playback", "--latency-msec=10", "--raw", "--format=s16le",
-             f"--rate={RATE}", "--channels=2", "/dev/zero"], env)
+    def __init__(self, kind="pulseaudio", driver="pulseaudio"):
+        try:
+            self.server = NullSoundServer(kind, RATE)
+        except SoundServerFailed as failure:
+            raise MeasureFailed(str(failure)) from None
+        self.kind = kind
+        self.driver = driver
         self.recorder = measure.start_quiet(
-            ["parec", f"--server={self.server}", "--device=nullsink.monitor", "--latency-msec=2", "--raw",
-             "--format=s16le", f"--rate={RATE}", "--channels=2"], env, stdout=subprocess.PIPE)
+            ["parec", f"--server={self.server.address}", "--device=nullsink.monitor", "--latency-msec=2", "--raw",
+             "--format=s16le", f"--rate={RATE}", "--channels=2"], self.server.client_env(), stdout=subprocess.PIPE)
         self.lock = threading.Lock()
         self.data = bytearray()
         self.arrivals = []  # (monotonic seconds, frames recorded by then)
@@ -176,9 +164,10 @@ class SoundServer:
                 self.data += block
                 self.arrivals.append((now, len(self.data) // 4))
 
-    def env(self, display_name):
-        return measure.program_env(display=display_name) | {"SDL_AUDIODRIVER": "pulseaudio",
-                                                              "PULSE_SERVER": self.server}
+    def env(self, display_name, setting=None):
+        """A program's environment on display_name, playing here, with setting's variables on top."""
+        return self.server.client_env(measure.program_env(display=display_name)) | {
+            "SDL_AUDIODRIVER": self.driver} | (setting or {})
 
     def frames_by(self, moment):
         """Frames recorded by the last block that arrived before moment."""
@@ -203,15 +192,15 @@ class SoundServer:
         return None
 
     def stop(self):
-        for process in (self.recorder, self.keeper, self.daemon):
-            measure.stop(process)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        measure.stop(self.recorder)
+        self.server.stop()
 
 
-def press_once(xvfb, sound, argv, title):
-    """Starts the program, clicks in its window once it draws and its sound stream runs, and returns
-    milliseconds from the click to its sound, or None when no sound came."""
-    process, _ = measure.start(argv, sound.env(xvfb.display))
+def press_once(xvfb, sound, argv, title, setting=None):
+    """Starts the program (with setting's variables in its environment), clicks in its window once it draws
+    and its sound stream runs, and returns milliseconds from the click to its sound, or None when no sound
+    came."""
+    process, _ = measure.start(argv, sound.env(xvfb.display, setting))
     probe = None
     try:
         probe = DialProbe(xvfb, xvfb.find_window(process, title))
@@ -233,6 +222,27 @@ def press_once(xvfb, sound, argv, title):
         measure.stop(process)
 
 
+def press_to_sound(xvfb, kind, programs, presses, driver="pulseaudio"):
+    """Clicks each of programs, (key, argv, title, setting), presses times in turn, through a private kind
+    of sound server and SDL's driver; returns the milliseconds heard and the count of clicks unheard, by key."""
+    heard = {key: [] for key, *_ in programs}
+    silent = {key: 0 for key in heard}
+    sound = SoundRecording(kind, driver)
+    try:
+        # The server's first stream takes far longer to start than any after it: one click left out.
+        press_once(xvfb, sound, *programs[-1][1:])
+        for _ in range(presses):
+            for key, argv, title, setting in programs:
+                ms = press_once(xvfb, sound, argv, title, setting)
+                if ms is None:
+                    silent[key] += 1
+                else:
+                    heard[key].append(ms)
+    finally:
+        sound.stop()
+    return heard, silent
+
+
 # --- Report -------------------------------------------------------------------------------------
 
 def summary(samples):
@@ -241,100 +251,103 @@ def summary(samples):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    build = sys.argv[1]
-    repetitions = 3
-    if len(sys.argv) >= 4 and sys.argv[2] == "--repetitions":
-        repetitions = max(1, int(sys.argv[3]))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("--repetitions", type=int, default=3)
+    parser.add_argument("--servers", default=",".join(KINDS),
+                        help="the sound servers to click through, comma-separated (default: all)")
+    parser.add_argument("--only", choices=["sound"], help="click to sound alone")
+    options = parser.parse_args()
+    servers = options.servers.split(",")
+    if any(kind not in KINDS for kind in servers):
+        parser.error(f"--servers takes {', '.join(KINDS)}")
+    build = options.build
+    repetitions = max(1, options.repetitions)
     game = os.path.join(build, "skyhook")
     bare = os.path.join(build, "skyhook_bare_sdl")
-    game_frames = measure.game_mixer_frames()
+    game_frames, game_setting = measure.game_mixer_setting()
     began = time.monotonic()
     load = os.getloadavg()
     # A half of them at a time. The wait for the tick spreads single moves evenly over a whole frame, so a
     # median within a millisecond takes about a hundred.
     moves = 50 * max(1, repetitions // 3)
     presses = 8 * max(3, repetitions)
-    print(f"Skyhook Tower's latency on the desktop: {2 * moves} pointer moves and {presses} clicks for each program, "
-          f"taken in turn; load average at start {load[0]:.2f}, {os.cpu_count()} cores")
+    print(f"Skyhook Tower's latency on the desktop: {0 if options.only else 2 * moves} pointer moves and "
+          f"{presses} clicks on each of {', '.join(servers)} for each program, taken in turn; "
+          f"load average at start {load[0]:.2f}, {os.cpu_count()} cores")
 
     xvfb = measure.Xvfb()
-    sound = None
     pointer = {"game": [], "bare": []}
     lost = {"game": 0, "bare": 0}
-    floors = {game_frames: [], FLOOR_FRAMES: []}
-    heard = {"game": [], **{frames: [] for frames in floors}}
-    silent = {key: 0 for key in heard}
+    # The floor opens the mixer as the game does (its buffer, and what the game sets before it opens sound),
+    # and, where that differs, at 512 frames alone: the least the mixer could cost.
+    game_label = f"the game's setting ({game_frames} frames" + "".join(
+        f", {name}={value}" for name, value in game_setting.items()) + ")"
+    floors = {game_label: (game_frames, game_setting)}
+    if (game_frames, game_setting) != (FLOOR_FRAMES, {}):
+        floors[f"{FLOOR_FRAMES} frames alone"] = (FLOOR_FRAMES, {})
+    programs = [("game", [game], measure.GAME_TITLE, {})]
+    for label, (frames, setting) in floors.items():
+        programs.append((label, [bare, "--aim", "--mixer", str(frames), "--sound", BONUS_SOUND], measure.BARE_TITLE,
+                         setting))
+    heard, silent = {}, {}
     try:
-        print(f"  ... pointer to picture on Xvfb {xvfb.display}", flush=True)
-        for _ in range(2):  # in halves, so that a slow spell of the machine falls on both
-            for who, argv, title in (("game", [game], measure.GAME_TITLE),
-                                     ("bare", [bare, "--aim"], measure.BARE_TITLE)):
-                samples, missed = pointer_samples(xvfb, argv, title, moves)
-                pointer[who] += samples
-                lost[who] += missed
-        print("  ... press to sound through a PulseAudio null sink", flush=True)
-        sound = SoundServer()
-        programs = [("game", [game], measure.GAME_TITLE)]
-        for frames in floors:
-            programs.append((frames, [bare, "--aim", "--mixer", str(frames), "--sound", BONUS_SOUND],
-                             measure.BARE_TITLE))
-        # The server's first stream takes far longer to start than any after it: one click left out.
-        press_once(xvfb, sound, programs[-1][1], measure.BARE_TITLE)
-        for _ in range(presses):
-            for who, argv, title in programs:
-                ms = press_once(xvfb, sound, argv, title)
-                if ms is None:
-                    silent[who] += 1
-                else:
-                    heard[who].append(ms)
+        if not options.only:
+            print(f"  ... pointer to picture on Xvfb {xvfb.display}", flush=True)
+            for _ in range(2):  # in halves, so that a slow spell of the machine falls on both
+                for who, argv, title in (("game", [game], measure.GAME_TITLE),
+                                         ("bare", [bare, "--aim"], measure.BARE_TITLE)):
+                    samples, missed = pointer_samples(xvfb, argv, title, moves)
+                    pointer[who] += samples
+                    lost[who] += missed
+        for kind in servers:
+            print(f"  ... press to sound through a {kind} null sink (load average {os.getloadavg()[0]:.2f})",
+                  flush=True)
+            heard[kind], silent[kind] = press_to_sound(xvfb, kind, programs, presses)
     finally:
-        if sound is not None:
-            sound.stop()
         xvfb.stop()
 
     print()
     line("figure", "game", "floor", "diff", "goal", "")
-    game_ms, game_p90 = summary(pointer["game"])
-    bare_ms, bare_p90 = summary(pointer["bare"])
-    line("pointer to picture, Xvfb 1x, median (ms)", f"{game_ms:.1f}", f"{bare_ms:.1f}",
-         f"{game_ms - bare_ms:+.1f}", f"<= floor +{POINTER_GOAL_MS:.0f} ms",
-         verdict(game_ms - bare_ms <= POINTER_GOAL_MS))
-    line("  as a ratio", "", "", f"{game_ms / bare_ms:.2f}x", "", "")
-    line("  90th percentile (ms)", f"{game_p90:.1f}", f"{bare_p90:.1f}", "", "", "")
-    for frames in floors:
-        if not heard["game"] or not heard[frames]:
-            continue
-        sound_ms, sound_p90 = summary(heard["game"])
-        floor_ms, floor_p90 = summary(heard[frames])
-        goal = f"<= floor +{SOUND_GOAL_MS:.0f} ms" if frames == FLOOR_FRAMES else ""
-        line(f"click to sound, floor at {frames} frames (ms)", f"{sound_ms:.1f}", f"{floor_ms:.1f}",
-             f"{sound_ms - floor_ms:+.1f}", goal, verdict(sound_ms - floor_ms <= SOUND_GOAL_MS) if goal else "")
-        line("  as a ratio", "", "", f"{sound_ms / floor_ms:.2f}x", "", "")
-        line("  90th percentile (ms)", f"{sound_p90:.1f}", f"{floor_p90:.1f}", "", "", "")
-    print(f"  the game's mixer buffer: {game_frames} frames at {RATE} Hz = {1000.0 * game_frames / RATE:.1f} ms")
+    if pointer["game"]:
+        game_ms, game_p90 = summary(pointer["game"])
+        bare_ms, bare_p90 = summary(pointer["bare"])
+        line("pointer to picture, Xvfb 1x, median (ms)", f"{game_ms:.1f}", f"{bare_ms:.1f}",
+             f"{game_ms - bare_ms:+.1f}", f"<= floor +{POINTER_GOAL_MS:.0f} ms",
+             verdict(game_ms - bare_ms <= POINTER_GOAL_MS))
+        line("  as a ratio", "", "", f"{game_ms / bare_ms:.2f}x", "", "")
+        line("  90th percentile (ms)", f"{game_p90:.1f}", f"{bare_p90:.1f}", "", "", "")
+    for kind in heard:
+        for label in floors:
+            if not heard[kind]["game"] or not heard[kind][label]:
+                continue
+            sound_ms, sound_p90 = summary(heard[kind]["game"])
+            floor_ms, floor_p90 = summary(heard[kind][label])
+            # The goal is held against the floor at the game's own setting; the floor at 512 frames alone
+            # shows what the setting costs.
+            goal = f"<= floor +{SOUND_GOAL_MS:.0f} ms" if label == game_label else ""
+            line(f"click to sound, {kind}, floor at {label} (ms)", f"{sound_ms:.1f}", f"{floor_ms:.1f}",
+                 f"{sound_ms - floor_ms:+.1f}", goal, verdict(sound_ms - floor_ms <= SOUND_GOAL_MS) if goal else "")
+            line("  as a ratio", "", "", f"{sound_ms / floor_ms:.2f}x", "", "")
+            line("  90th percentile (ms)", f"{sound_p90:.1f}", f"{floor_p90:.1f}", "", "", "")
+    print(f"  the game's mixer: {game_frames} frames at {RATE} Hz = {1000.0 * game_frames / RATE:.1f} ms a buffer"
+          + "".join(f", {name}={value}" for name, value in game_setting.items()))
     print()
     print("  every sample, in the order taken:")
     for who in pointer:
-        print(f"    pointer to picture, {who} ms ({lost[who]} moves not shown within {SWITCH_DEADLINE_S:.0f} s): "
-              + ", ".join(f"{ms:.1f}" for ms in pointer[who]))
-    for who in heard:
-        label = "game" if who == "game" else f"bare at {who} frames"
-        print(f"    click to sound, {label} ms ({silent[who]} clicks unheard): "
-              + ", ".join(f"{ms:.1f}" for ms in heard[who]))
+        if pointer[who]:
+            print(f"    pointer to picture, {who} ms ({lost[who]} moves not shown within {SWITCH_DEADLINE_S:.0f} s): "
+                  + ", ".join(f"{ms:.1f}" for ms in pointer[who]))
+    for kind in heard:
+        for who in heard[kind]:
+            label = "game" if who == "game" else f"bare at {who}"
+            print(f"    click to sound, {kind}, {label} ms ({silent[kind][who]} clicks unheard): "
+                  + ", ".join(f"{ms:.1f}" for ms in heard[kind][who]))
     print(f"\n  measured in {time.monotonic() - began:.0f} s; load average at the end {os.getloadavg()[0]:.2f}")
-    if not heard["game"]:
-        raise MeasureFailed("no click of the game's was heard")
+    if any(not heard[kind]["game"] for kind in heard):
+        raise MeasureFailed("no click of the game's was heard on " + ", ".join(k for k in heard if not heard[k]["game"]))
     return 0
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except MeasureFailed as failure:
-        print(f"bench: {failure}", file=sys.stderr)
-        sys.exit(1)
-    finally:
-        measure.stop_everything()
+    measure.run(main)

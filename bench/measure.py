@@ -41,6 +41,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "window"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
 import harness  # noqa: E402  (the window tests' X server)
 
 PERIOD_MS = 1000.0 / 60.0
@@ -65,14 +66,28 @@ class MeasureFailed(Exception):
     pass
 
 
-def game_mixer_frames():
-    """The mixer buffer, in frames, that the game's desktop backend opens, as its source says."""
+def game_mixer_setting():
+    """The mixer setting the game's desktop backend opens with, as its source says: frames a buffer, and the
+    variables the game sets in its own environment before it opens sound (for a floor opened the same way)."""
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform", "sdl", "sdl_sound.h")
     with open(source) as text:
-        found = re.search(r"constexpr int MixerOutputFrames = (\d+);", text.read())
-    if found is None:
-        raise MeasureFailed(f"no 'constexpr int MixerOutputFrames = N;' in {source}: say here where the buffer is set")
-    return int(found.group(1))
+        code = text.read()
+    found = {name: re.search(rf"constexpr \w+ {name} = (\w+);", code)
+             for name in ("MixerOutputFrames", "MixerTargetLatencyMs", "MixerRealtimeThread")}
+    missing = [name for name, match in found.items() if match is None]
+    if missing:
+        raise MeasureFailed(f"no {', '.join(missing)} in {source}: say here where the mixer's setting is")
+    variables = {}
+    if int(found["MixerTargetLatencyMs"].group(1)) > 0:
+        variables["PULSE_LATENCY_MSEC"] = found["MixerTargetLatencyMs"].group(1)
+    if found["MixerRealtimeThread"].group(1) == "true":
+        variables["SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL"] = "1"
+    return int(found["MixerOutputFrames"].group(1)), variables
+
+
+def game_mixer_frames():
+    """The mixer buffer, in frames, that the game's desktop backend opens."""
+    return game_mixer_setting()[0]
 
 
 # --- Processes ----------------------------------------------------------------------------------
@@ -160,6 +175,19 @@ def read_presents(text):
     if first is None or not presents:
         raise MeasureFailed(f"no present log in {text[:200]!r}")
     return first, presents
+
+
+def run(main):
+    """The measurement scripts' way in and out: main's status, or a failed measurement's reason and status 1;
+    every process started here is stopped on the way out, whatever happens (SIGTERM too)."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        sys.exit(main())
+    except MeasureFailed as failure:
+        print(f"bench: {failure}", file=sys.stderr)
+        sys.exit(1)
+    finally:
+        stop_everything()
 
 
 # --- The private X server -------------------------------------------------------------------------
@@ -496,10 +524,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except MeasureFailed as failure:
-        print(f"bench: {failure}", file=sys.stderr)
-        sys.exit(1)
-    finally:
-        stop_everything()
+    run(main)

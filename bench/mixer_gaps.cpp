@@ -1,7 +1,8 @@
 // mixer_gaps.cpp -- the real game playing (the real SDL backend and mixer) with a steady tone under its sounds, for mixer_gaps.py to record from the sound server and search for holes.
 //
-//   skyhook_mixer_gaps [--seconds S] [--slow-mixer MS]
+//   skyhook_mixer_gaps [--seconds S] [--mixer-frames F] [--slow-mixer MS]
 //     --seconds S       passes for this long (default 10), the tone playing under them from the first
+//     --mixer-frames F  open the mixer with F frames a buffer instead of the game's own
 //     --slow-mixer MS   after mixing each buffer, sleep MS milliseconds in the mixer's thread: a mixer
 //                       that cannot keep up, to show the holes it leaves
 //
@@ -22,6 +23,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/post_click.h"
 #include "bench/present_log.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/frame_loop.h"
@@ -85,19 +87,11 @@ void afterMix(void* data, Uint8*, int length) {
 // The real backend, clicking over the upper middle of the window after every ClickEvery-th present.
 class ClickingPlatform : public platform::SdlPlatform {
 public:
+    explicit ClickingPlatform(platform::MixerSetting mixer) : platform::SdlPlatform(mixer) {}
+
     void present() override {
         platform::SdlPlatform::present();
-        if (++presents_ % ClickEvery != 0) return;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.button.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = 130;
-            event.button.y = 60;
-            SDL_PushEvent(&event);
-        }
+        if (++presents_ % ClickEvery == 0) bench::postClick();
     }
 
 private:
@@ -109,19 +103,22 @@ private:
 int main(int argc, char** argv) {
     double seconds = 10.0;
     MixerWatch watch;
+    platform::MixerSetting mixer = platform::ShippedMixer;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
             seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--slow-mixer") == 0 && hasValue) {
             watch.slowMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--mixer-frames") == 0 && hasValue) {
+            mixer.frames = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds S] [--slow-mixer MS]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds S] [--mixer-frames F] [--slow-mixer MS]\n", argv[0]);
             return 2;
         }
     }
     try {
-        ClickingPlatform platform;
+        ClickingPlatform platform(mixer);
         Game game(platform);
         startUp(game);
         if (!platform.soundAvailable()) {

@@ -1,15 +1,23 @@
 #!/usr/bin/python3
-"""mixer_gaps.py -- does the game's mixer keep up while the game plays on a busy machine? Prints figures, judges nothing.
+"""mixer_gaps.py -- does the game's mixer keep up while the game plays on a busy machine, on PulseAudio and on PipeWire? Prints figures, judges nothing.
 
-Usage: mixer_gaps.py BUILD_DIR [--seconds S] [--hogs N] [--slow-mixer MS]
+Usage: mixer_gaps.py BUILD_DIR [--server pulseaudio|pipewire] [--driver pulseaudio|pipewire] [--runs N]
+                     [--seconds S] [--hogs N] [--mixer-frames F] [--env NAME=VALUE]... [--slow-mixer MS]
 
-Starts a PulseAudio of its own with a null sink (48 kHz, so the mixer's choice of the device's rate shows)
-and records the sink's monitor as it plays, in real time. BUILD_DIR/skyhook_mixer_gaps plays the real
-game through the real SDL backend (video on SDL's dummy driver) with a steady 440 Hz tone under its
-sounds, while N busy processes (default: one a core) hold the CPUs. A buffer the mixer hands over too
-late is played by the server as silence: a hole in the recorded tone, which is otherwise never silent
-for more than a sample. Prints what the mixer opened, the holes found and their length.
+Starts a sound server of its own with a null sink (tools/sound_server.py: PulseAudio, or PipeWire with
+WirePlumber and pipewire-pulse; 48 kHz, so the mixer's choice of the device's rate shows) and records the
+sink's monitor as it plays, in real time. BUILD_DIR/skyhook_mixer_gaps plays the real game through the real
+SDL backend (video on SDL's dummy driver, sound through SDL's PulseAudio driver, or on PipeWire its PipeWire
+driver with --driver pipewire) with a steady 440 Hz tone under its sounds, while N busy processes (default:
+one a core) hold the CPUs. A buffer the mixer hands over too late is played by the server as silence: a hole
+in the recorded tone, which is otherwise never silent for more than a sample. Each of the N runs (default 1)
+prints what the mixer opened, the holes found and their length, and the underruns the server itself logged
+of the game's stream (PulseAudio's debug log; pipewire-pulse's UNDERFLOW; none are logged for SDL's PipeWire
+driver, whose buffers go straight into PipeWire's graph).
 
+--mixer-frames F opens the mixer with F frames a buffer instead of the game's own; --env NAME=VALUE sets
+what the game reads from its environment (PULSE_LATENCY_MSEC, the target latency libpulse asks of the
+server; SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL=1, SDL's real-time audio thread; PIPEWIRE_LATENCY).
 --slow-mixer MS makes the mixer's thread sleep MS ms after each buffer (a mixer that cannot keep up):
 the holes it leaves show that this measurement sees them.
 """
@@ -20,37 +28,15 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
+from sound_server import KINDS, NullSoundServer, SoundServerFailed  # noqa: E402
 
 SINK_RATE = 48000
 QUIET = 64          # below this a sample of the tone (amplitude 8000) is silence
 LOUD = 1000         # the tone's span: from the first sample above this to the last
 HOLE_MS = 1.0       # silence this long inside the tone is a hole
-
-
-def start_server(folder):
-    socket = os.path.join(folder, "native")
-    env = dict(os.environ, XDG_RUNTIME_DIR=folder, HOME=folder, PULSE_STATE_PATH=folder)
-    server = subprocess.Popen(
-        ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--disallow-exit",
-         # As a desktop's sound server runs (rtkit grants it): the holes found are then the mixer's own.
-         "--realtime=yes", "--high-priority=yes",
-         f"--load=module-null-sink sink_name=nullsink rate={SINK_RATE}",
-         f"--load=module-native-protocol-unix auth-anonymous=1 socket={socket}"],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
-    while not os.path.exists(socket):
-        if server.poll() is not None or time.monotonic() > deadline:
-            server.kill()
-            sys.exit("PulseAudio did not start (install pulseaudio)")
-        time.sleep(0.05)
-    # With no stream of its own to play, the null sink wakes only every 2 s, and a new stream's first
-    # request waits that long; a silent stream asking for 10 ms keeps it waking as a sound card would.
-    keeper = subprocess.Popen(["pacat", f"--server=unix:{socket}", "--playback", "--latency-msec=10", "--raw",
-                               "--format=s16le", f"--rate={SINK_RATE}", "--channels=2", "/dev/zero"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return [keeper, server], f"unix:{socket}"
 
 
 def realtime():
@@ -80,58 +66,104 @@ def holes_in(path):
     return (last - first) / SINK_RATE, holes
 
 
+def play_once(server, argv, env, hogs, seconds):
+    """One run of the probe (argv, env) beside hogs busy processes: the recording's span and holes, what the
+    probe printed, and the underruns the server logged meanwhile."""
+    recording_path = os.path.join(server.folder, "monitor.raw")
+    logged_before = server.underruns()
+    busy = []
+    try:
+        with open(recording_path, "wb") as recording_file:
+            recorder = subprocess.Popen(
+                # Real-time too where allowed, so that the recording drops nothing on a busy machine.
+                realtime() + ["parec", f"--server={server.address}", "--device=nullsink.monitor", "--raw",
+                              "--format=s16le", f"--rate={SINK_RATE}", "--channels=1", "--latency-msec=20"],
+                stdout=recording_file, env=server.client_env())
+            try:
+                busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(hogs)]
+                played = subprocess.run(argv, env=env, stdout=subprocess.PIPE, text=True, timeout=seconds + 60)
+                time.sleep(0.3)  # the last buffers reach the monitor
+            finally:
+                recorder.terminate()
+                recorder.wait()
+    finally:
+        for hog in busy:
+            hog.kill()
+            hog.wait()
+    if played.returncode != 0:
+        raise SoundServerFailed(f"the probe failed (status {played.returncode})")
+    span, holes = holes_in(recording_path)
+    os.remove(recording_path)
+    return span, holes, played.stdout, server.underruns() - logged_before
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
+    parser.add_argument("--server", choices=KINDS, default="pulseaudio")
+    parser.add_argument("--driver", choices=KINDS, default="pulseaudio")
+    parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--hogs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--mixer-frames", type=int, default=0)
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE")
     parser.add_argument("--slow-mixer", type=int, default=0)
     options = parser.parse_args()
     probe = os.path.join(options.build, "skyhook_mixer_gaps")
     if not os.path.exists(probe):
         sys.exit(f"no {probe}: cmake --build {options.build} --target skyhook_mixer_gaps")
+    if options.driver == "pipewire" and options.server != "pipewire":
+        sys.exit("SDL's PipeWire driver plays on PipeWire alone: --server pipewire")
 
-    folder = tempfile.mkdtemp(prefix="skyhook-mixer-")
-    servers, address = start_server(folder)
-    recording_path = os.path.join(folder, "monitor.raw")
-    hogs = []
+    argv = [probe, "--seconds", str(options.seconds)]
+    if options.slow_mixer > 0:
+        argv += ["--slow-mixer", str(options.slow_mixer)]
+    if options.mixer_frames > 0:
+        argv += ["--mixer-frames", str(options.mixer_frames)]
     try:
-        with open(recording_path, "wb") as recording_file:
-            recorder = subprocess.Popen(
-                # Real-time too where allowed, so that the recording drops nothing on a busy machine.
-                realtime() + ["parec", f"--server={address}", "--device=nullsink.monitor", "--raw", "--format=s16le",
-                 f"--rate={SINK_RATE}", "--channels=1", "--latency-msec=20"], stdout=recording_file)
-            hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(options.hogs)]
-            env = dict(os.environ, PULSE_SERVER=address, SDL_AUDIODRIVER="pulseaudio", SDL_VIDEODRIVER="dummy")
-            argv = [probe, "--seconds", str(options.seconds)]
-            if options.slow_mixer > 0:
-                argv += ["--slow-mixer", str(options.slow_mixer)]
-            played = subprocess.run(argv, env=env, stdout=subprocess.PIPE, text=True, timeout=options.seconds + 60)
-            time.sleep(0.3)  # the last buffers reach the monitor
-            recorder.terminate()
-            recorder.wait()
+        server = NullSoundServer(options.server, SINK_RATE, log_underruns=True)
+    except SoundServerFailed as failure:
+        sys.exit(f"mixer_gaps: {failure}")
+    env = server.client_env(dict(os.environ, SDL_AUDIODRIVER=options.driver, SDL_VIDEODRIVER="dummy"))
+    for setting in options.env:
+        name, _, value = setting.partition("=")
+        env[name] = value
+    status = 0
+    totals = {"runs": 0, "holes": 0, "silence": 0.0, "underruns": 0}
+    try:
+        print(f"mixer playing the game on {options.server} through SDL's {options.driver} driver, "
+              f"{options.hogs} busy processes beside it"
+              + (f", mixer slowed by {options.slow_mixer} ms a buffer" if options.slow_mixer else "")
+              + "".join(f", {setting}" for setting in options.env))
+        for run in range(options.runs):
+            load = os.getloadavg()[0]
+            span, holes, said, underruns = play_once(server, argv, env, options.hogs, options.seconds)
+            print(f" run {run + 1} of {options.runs}, load average {load:.2f}")
+            for line in said.splitlines():
+                print(f"  {line}")
+            if span is None:
+                print("  no tone recorded")
+                status = 1
+                continue
+            print(f"  tone recorded {span:.2f} s")
+            print(f"  holes {len(holes)}")
+            print(f"  silence in holes {sum(holes):.1f} ms" + (f", longest {max(holes):.1f} ms" if holes else ""))
+            if options.driver == "pulseaudio":
+                print(f"  server underruns {underruns}")
+            totals["runs"] += 1
+            totals["holes"] += len(holes)
+            totals["silence"] += sum(holes)
+            totals["underruns"] += underruns
+    except SoundServerFailed as failure:
+        print(f"mixer_gaps: {failure}", file=sys.stderr)
+        status = 1
     finally:
-        for hog in hogs:
-            hog.kill()
-            hog.wait()
-        for process in servers:
-            process.terminate()
-            process.wait()
-    if played.returncode != 0:
-        sys.exit(f"the probe failed (status {played.returncode})")
-    print(f"mixer playing the game, {options.hogs} busy processes beside it"
-          + (f", mixer slowed by {options.slow_mixer} ms a buffer" if options.slow_mixer else ""))
-    for line in played.stdout.splitlines():
-        print(f"  {line}")
-    span, holes = holes_in(recording_path)
-    shutil.rmtree(folder, ignore_errors=True)
-    if span is None:
-        print("  no tone recorded")
-        return 1
-    print(f"  tone recorded {span:.2f} s")
-    print(f"  holes {len(holes)}")
-    print(f"  silence in holes {sum(holes):.1f} ms" + (f", longest {max(holes):.1f} ms" if holes else ""))
-    return 0
+        server.stop()
+    if totals["runs"] > 1:
+        print(f" in all {totals['runs']} runs: holes {totals['holes']} (goal 0), silence in holes "
+              f"{totals['silence']:.1f} ms, server underruns "
+              + (f"{totals['underruns']} (goal 0)" if options.driver == "pulseaudio" else "not logged by PipeWire"))
+    return status
 
 
 if __name__ == "__main__":

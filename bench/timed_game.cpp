@@ -3,12 +3,13 @@
 // The game itself takes no options; this program is the game's own code with a thin wrapper round
 // the backend's present() and a few bench-only switches:
 //
-//   skyhook_timed_game [--passes N] [--click-every K] [--framebuffer-acceleration 0|1|unset]
+//   skyhook_timed_game [--passes N] [--click-every K] [--framebuffer-acceleration 0|1|unset] [--mixer-frames F]
 //     --passes N       passes before shutting down (default 600; Escape or closing ends it earlier)
 //     --click-every K  after every K-th present, post a left click as the window system would, so
 //                      the game starts a run and keeps firing (default 0: no clicks)
 //     --framebuffer-acceleration
 //                      force SDL's hint over the backend's own choice ("unset" clears it)
+//     --mixer-frames F open the mixer with F frames a buffer instead of the game's own
 //
 // On exit it prints the first-shown moment and every present's moment (present_log.h).
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/post_click.h"
 #include "bench/present_log.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/frame_loop.h"
@@ -27,32 +29,19 @@ namespace {
 
 class TimedPlatform : public platform::SdlPlatform {
 public:
-    TimedPlatform(std::size_t passes, int clickEvery) : log_(passes), clickEvery_(clickEvery) {}
+    TimedPlatform(std::size_t passes, int clickEvery, platform::MixerSetting mixer)
+        : platform::SdlPlatform(mixer), log_(passes), clickEvery_(clickEvery) {}
 
     void present() override {
         log_.beforePresent();
         platform::SdlPlatform::present();
         log_.afterPresent();
-        if (clickEvery_ > 0 && log_.presents() % static_cast<std::size_t>(clickEvery_) == 0) postClick();
+        if (clickEvery_ > 0 && log_.presents() % static_cast<std::size_t>(clickEvery_) == 0) bench::postClick();
     }
 
     const bench::PresentLog& presents() const { return log_; }
 
 private:
-    // A press and a release over the upper middle of the window: aims nearly straight up.
-    static void postClick() {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event{};
-            event.button.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = 130;
-            event.button.y = 60;
-            SDL_PushEvent(&event);
-        }
-    }
-
     bench::PresentLog log_;
     int clickEvery_;
 };
@@ -63,6 +52,7 @@ int main(int argc, char** argv) {
     long passes = 600;
     int clickEvery = 0;
     const char* acceleration = nullptr;
+    platform::MixerSetting mixer = platform::ShippedMixer;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--passes") == 0 && hasValue) {
@@ -71,9 +61,12 @@ int main(int argc, char** argv) {
             clickEvery = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--framebuffer-acceleration") == 0 && hasValue) {
             acceleration = argv[++i];
+        } else if (std::strcmp(argv[i], "--mixer-frames") == 0 && hasValue) {
+            mixer.frames = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--passes N] [--click-every K] [--framebuffer-acceleration 0|1|unset]\n",
+                         "usage: %s [--passes N] [--click-every K] [--framebuffer-acceleration 0|1|unset] "
+                         "[--mixer-frames F]\n",
                          argv[0]);
             return 2;
         }
@@ -87,7 +80,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        TimedPlatform platform(static_cast<std::size_t>(passes), clickEvery);
+        TimedPlatform platform(static_cast<std::size_t>(passes), clickEvery, mixer);
         Game game(platform);
         startUp(game);
         for (long pass = 0; pass < passes && !platform.keyHeld(platform::KeyEscape); ++pass) runFrame(game);

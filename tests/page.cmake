@@ -10,7 +10,7 @@ find_program(SKYHOOK_CHROMIUM chromium PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(SKYHOOK_FIREFOX firefox-esr PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(SKYHOOK_WEBKIT_DRIVER WebKitWebDriver PATHS /usr/bin NO_DEFAULT_PATH)
 set(SKYHOOK_PAGE_SCENARIOS title page-parts start-run fire-shot tab-pause held-keys keys sound-switch scaled frame-rate
-                            escape-ends layout gamepad)
+                            escape-ends layout gamepad picture-first)
 # In Chromium alone: the page on a phone, in its device emulation (tests/page/phone_checks.mjs), the
 # portal zip in a cross-origin frame (tests/page/portal_checks.mjs), and the full-screen control.
 set(SKYHOOK_CHROMIUM_SCENARIOS phone-taps phone-buttons phone-gestures phone-pixels phone-install portal full-screen)

@@ -35,9 +35,9 @@ CHECK_PACKAGES+=(weston sway grim xwayland libdecor-0-0 libdecor-0-plugin-1-cair
 # What the page checks and the web budgets need on top of the web build: Debian's Chromium and Firefox ESR,
 # and WebKitGTK's MiniBrowser with its WebDriver, which wants an X server (Xvfb), and xdotool to hold a key
 # down there (WebDriver cannot make a held key repeat); PulseAudio gives Firefox and WebKit somewhere to
-# play sound, and pacat keeps its null sink awake. All driven from Node through the npm modules locked in
-# tests/page/package-lock.json.
-PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils xvfb xdotool)
+# play sound (started by tools/sound_server.py, in Python), and pacat keeps its null sink awake. All driven
+# from Node through the npm modules locked in tests/page/package-lock.json.
+PAGE_PACKAGES=(chromium firefox-esr webkit2gtk-driver pulseaudio pulseaudio-utils python3 xvfb xdotool)
 # The npm modules locked in FOLDER/package-lock.json, into FOLDER/node_modules: install_node_modules FOLDER
 install_node_modules() {
     command -v npm >/dev/null || install_missing npm
@@ -59,9 +59,11 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 CHECK_PACKAGES+=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db groff-base openbox python3-xlib)
 # Google Benchmark: ./check compiles the measurement programs that ./bench.sh runs.
 CHECK_PACKAGES+=(libbenchmark-dev)
-# What ./bench.sh needs on top to measure latency on the desktop: a sound server with a null sink, whose
-# monitor parec records (the X server, XTest through python3-xlib and xdotool are above).
-BENCH_PACKAGES=(pulseaudio pulseaudio-utils)
+# What ./bench.sh needs on top to measure the sound on the desktop: the sound servers the game meets, each
+# started privately with a null sink whose monitor parec records (tools/sound_server.py): PulseAudio, and
+# PipeWire with its session manager, its PulseAudio server and a session bus for the manager (the X server,
+# XTest through python3-xlib and xdotool are above).
+BENCH_PACKAGES=(pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon)
 
 # What ./windows.sh needs: Debian's mingw-w64 cross compilers (the -posix threading variants) and tools,
 # icotool for the .exe's icon, dpkg-dev to unpack the libraries' sources, and zip.

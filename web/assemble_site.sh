@@ -17,12 +17,13 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 cp "$source_dir/web/manifest.json" "$game/skyhook.js" "$game/skyhook.wasm" "$site.new/"
 # The page's own script (web/page.js) goes into the page, where index.html asks for it: one file fewer to
-# wait for before the game's script.
+# wait for before the game's script. Its lines of comment alone are left out: they are half its bytes,
+# which the browser would fetch and read before the game's script runs.
 page_script='<script src="page.js"></script>'
 grep -qxF "$page_script" "$source_dir/web/index.html" || { echo "web/index.html no longer asks for page.js" >&2; exit 1; }
 awk -v asked="$page_script" -v script="$source_dir/web/page.js" '
     $0 != asked { print; next }
-    { print "<script>"; while ((getline line < script) > 0) print line; print "</script>" }' \
+    { print "<script>"; while ((getline line < script) > 0) if (line !~ /^[ \t]*\/\//) print line; print "</script>" }' \
     "$source_dir/web/index.html" > "$site.new/index.html"
 # The favicon is the game's own 32-pixel icon, as the desktop installs it; the home-screen icons are drawn
 # for the page by the asset generator.

@@ -23,6 +23,9 @@
     const padPhrase = document.getElementById('pad-controls');
     const safeArea = getComputedStyle(document.getElementById('safe-area'));
     const touchFirst = window.matchMedia('(hover: none) and (pointer: coarse)');
+    // Whether the full-screen control shows is settled at once (the controls line's size depends on it):
+    // not in a frame without the permission, nor on an iPhone.
+    fullScreen.hidden = document.fullscreenEnabled !== true;
     const Gap = 12; // CSS pixels between the picture and its buttons
     const LineGap = 16; // CSS pixels between the picture and the controls line beside it
 
@@ -164,58 +167,6 @@
         }
     }
 
-    // The help control shows the controls line, and again hides it; it never takes the keys from the game.
-    help.addEventListener('mousedown', (event) => event.preventDefault());
-    help.addEventListener('click', () => {
-        controls.classList.toggle('asked');
-        layout();
-    });
-
-    // Full screen for the whole page, where the browser allows it (not in a frame without the permission,
-    // nor on an iPhone): the button and the key F, which the game leaves alone, ask for it and back. A
-    // browser that refuses after all loses the control.
-    fullScreen.hidden = document.fullscreenEnabled !== true;
-    const switchFullScreen = () => {
-        if (document.fullscreenElement) {
-            document.exitFullscreen().catch(() => {});
-            return;
-        }
-        document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {
-            fullScreen.hidden = true;
-            layout();
-        });
-    };
-    fullScreen.addEventListener('mousedown', (event) => event.preventDefault());
-    fullScreen.addEventListener('click', switchFullScreen);
-    document.addEventListener('keydown', (event) => {
-        const plain = !event.repeat && !event.ctrlKey && !event.altKey && !event.metaKey;
-        if (plain && (event.key === 'f' || event.key === 'F') && !fullScreen.hidden) switchFullScreen();
-    });
-
-    // The pad's phrase in the controls line, while a pad the game reads (one with the standard mapping) is
-    // connected. Nothing else changes with a pad: the touch buttons stay for touch.
-    const padsChanged = (event) => {
-        const gone = event.type === 'gamepaddisconnected' ? event.gamepad.index : -1;
-        const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
-        const connected = pads.some((pad) => pad && pad.index !== gone && pad.mapping === 'standard');
-        if (padPhrase.hidden !== connected) return;
-        padPhrase.hidden = !connected;
-        layout();
-    };
-    window.addEventListener('gamepadconnected', padsChanged);
-    window.addEventListener('gamepaddisconnected', padsChanged);
-
-    // Runs action once the first frame is on the canvas: the observer hears of it in a task of its own,
-    // after the browser has drawn that frame.
-    const afterFirstFrame = (action) => new PerformanceObserver((marks, observer) => {
-        if (!marks.getEntriesByName('skyhook-first-frame').length) return;
-        observer.disconnect();
-        action();
-    }).observe({ type: 'mark', buffered: true });
-    afterFirstFrame(() => {
-        showWords();
-        layout();
-    });
     window.addEventListener('resize', layout);
     touchFirst.addEventListener('change', layout);
     // A new device pixel ratio (browser zoom, a move to another screen) need not resize the window.
@@ -261,21 +212,75 @@
         window.Module.callMain([]);
     });
 
-    // Once the game shows its first frame (its start is not slowed by it), the service worker (sw.js)
-    // keeps this build's files so the game starts without the network next time. Where there is none (a
-    // page opened from a file), it just does not. Each visit also asks the host for sw.js, so a new build
-    // is kept for offline play from the first visit that sees it (browsers may otherwise wait); with no
-    // network the kept build stays. A frame whose storage the browser blocks (a game portal's, on another
-    // site) may refuse the worker, or even throw when asked: the game then plays from the network, and
-    // says so in one line.
-    if ('serviceWorker' in navigator) {
-        const refused = (error) => console.log('Skyhook Tower will not start offline here: ' + error.message);
-        afterFirstFrame(() => {
+    // --- Once the first frame is on the canvas ---------------------------------------------------------
+    // Nothing here is needed for the first picture, so none of it runs before it: the controls line's
+    // words, the help control, the full-screen control, the pad's phrase and the offline worker are set up
+    // in the task after the first frame (the observer hears of its mark in a task of its own, after the
+    // browser has drawn that frame). The line's place and size, and so the picture's, are settled before:
+    // whether the full-screen control shows is known at once, and the words cannot move the picture.
+    function setUpTheRest() {
+        // The help control shows the controls line, and again hides it; it never takes the keys from the game.
+        help.addEventListener('mousedown', (event) => event.preventDefault());
+        help.addEventListener('click', () => {
+            controls.classList.toggle('asked');
+            layout();
+        });
+
+        // Full screen for the whole page, where the browser allows it: the button and the key F, which the
+        // game leaves alone, ask for it and back. A browser that refuses after all loses the control.
+        const switchFullScreen = () => {
+            if (document.fullscreenElement) {
+                document.exitFullscreen().catch(() => {});
+                return;
+            }
+            document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {
+                fullScreen.hidden = true;
+                layout();
+            });
+        };
+        fullScreen.addEventListener('mousedown', (event) => event.preventDefault());
+        fullScreen.addEventListener('click', switchFullScreen);
+        document.addEventListener('keydown', (event) => {
+            const plain = !event.repeat && !event.ctrlKey && !event.altKey && !event.metaKey;
+            if (plain && (event.key === 'f' || event.key === 'F') && !fullScreen.hidden) switchFullScreen();
+        });
+
+        // The pad's phrase in the controls line, while a pad the game reads (one with the standard mapping)
+        // is connected, looked for once now too (in case one came before). Nothing else changes with a pad:
+        // the touch buttons stay for touch.
+        const padsChanged = (event) => {
+            const gone = event.type === 'gamepaddisconnected' ? event.gamepad.index : -1;
+            const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+            const connected = pads.some((pad) => pad && pad.index !== gone && pad.mapping === 'standard');
+            if (padPhrase.hidden !== connected) return false;
+            padPhrase.hidden = !connected;
+            return true;
+        };
+        window.addEventListener('gamepadconnected', (event) => padsChanged(event) && layout());
+        window.addEventListener('gamepaddisconnected', (event) => padsChanged(event) && layout());
+        padsChanged({ type: 'look' });
+
+        showWords();
+        layout();
+
+        // The service worker (sw.js) keeps this build's files so the game starts without the network next
+        // time. Where there is none (a page opened from a file), it just does not. Each visit also asks the
+        // host for sw.js, so a new build is kept for offline play from the first visit that sees it
+        // (browsers may otherwise wait); with no network the kept build stays. A frame whose storage the
+        // browser blocks (a game portal's, on another site) may refuse the worker, or even throw when asked:
+        // the game then plays from the network, and says so in one line.
+        if ('serviceWorker' in navigator) {
+            const refused = (error) => console.log('Skyhook Tower will not start offline here: ' + error.message);
             try {
                 navigator.serviceWorker.register('sw.js').then((registration) => registration.update().catch(() => {}), refused);
             } catch (error) {
                 refused(error);
             }
-        });
+        }
     }
+    new PerformanceObserver((marks, observer) => {
+        if (!marks.getEntriesByName('skyhook-first-frame').length) return;
+        observer.disconnect();
+        setUpTheRest();
+    }).observe({ type: 'mark', buffered: true });
 })();

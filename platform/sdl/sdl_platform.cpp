@@ -56,7 +56,7 @@ bool isFullscreenKey(const SDL_Keysym& key) {
 
 // --- Life cycle ------------------------------------------------------------------------
 
-SdlPlatform::SdlPlatform() : clockStart_(std::chrono::steady_clock::now()) {
+SdlPlatform::SdlPlatform(MixerSetting mixer) : mixer_(mixer), clockStart_(std::chrono::steady_clock::now()) {
     const char* logSetting = std::getenv("SKYHOOK_LOG");
     logToStderr_ = logSetting != nullptr && logSetting[0] != '\0';
 }

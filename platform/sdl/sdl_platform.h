@@ -26,7 +26,8 @@ namespace platform {
 //   nothing of pads).
 class SdlPlatform : public Platform {
 public:
-    SdlPlatform();
+    // The benchmarks open the mixer other ways; the game opens it as ShippedMixer says.
+    explicit SdlPlatform(MixerSetting mixer = ShippedMixer);
     ~SdlPlatform() override;
 
     void closeWindow() override;

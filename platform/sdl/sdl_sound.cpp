@@ -1,10 +1,12 @@
-// sdl_sound.cpp -- the game's sound through SDL_mixer: the device's own rate, a small buffer, and channels that stay honest when reused.
+// sdl_sound.cpp -- the game's sound through SDL_mixer: the device's own rate, small buffers with a deeper queue at the server, and channels that stay honest when reused.
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace platform {
 
@@ -23,13 +25,19 @@ int deviceRate() {
 
 void SdlMixer::open() {
     if (audioUp_) return;
+#if defined(__linux__)
+    // libpulse reads this in our own process as it connects the stream, whatever SDL asks; a player's own
+    // value is left alone.
+    if (setting_.targetLatencyMs > 0) setenv("PULSE_LATENCY_MSEC", std::to_string(setting_.targetLatencyMs).c_str(), 0);
+#endif
+    if (setting_.realtimeThread) SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     const char* problem = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = SDL_GetError();
     } else {
         audioUp_ = true;
         // The device may still pick its own rate or channel count; the mixer converts to them.
-        if (Mix_OpenAudioDevice(deviceRate(), AUDIO_S16SYS, 2, MixerOutputFrames, nullptr,
+        if (Mix_OpenAudioDevice(deviceRate(), AUDIO_S16SYS, 2, setting_.frames, nullptr,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
             problem = Mix_GetError();
         } else {

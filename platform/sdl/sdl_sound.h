@@ -12,17 +12,34 @@ struct Mix_Chunk;
 
 namespace platform {
 
-// The mixer's buffer: 512 frames, 11.6 ms at 44.1 kHz (10.7 ms at 48 kHz), so a sound is heard within
-// a pass of the one that started it; a bigger buffer holds every sound back by its whole length. The
-// mixer's thread wakes once a buffer, under a hundred times a second.
+// How the mixer opens: the frames of a buffer it fills at a time (a sound starts in the next one), the
+// queue asked of a PulseAudio server (pipewire-pulse alike) in milliseconds, or 0 for SDL's own ask of one
+// buffer, and whether SDL's mixing thread asks for real-time scheduling. The benchmarks open it other ways.
+struct MixerSetting {
+    int frames;
+    int targetLatencyMs;
+    bool realtimeThread;
+};
+// Buffers of 512 frames (10.7 ms at 48 kHz), so a sound starts within one small buffer of the pass that
+// played it; but 40 ms of them queued at the server. SDL 2.26's PulseAudio driver asks the server to queue
+// a single buffer, and on a busy machine its thread then comes back too late now and then: a hole in the
+// sound, which players hear at once. Asked for 40 ms, PulseAudio left in loaded runs a third of the holes
+// of 1024-frame buffers for 6 ms more, and a tenth of those of 512 frames alone; on PipeWire, whose own
+// queue is longer, it costs nothing (docs/benchmarks.md). Windows has no libpulse: WASAPI plays at its
+// device's own period there.
 inline constexpr int MixerOutputFrames = 512;
+inline constexpr int MixerTargetLatencyMs = 40;
+// Left off: SDL 2.26 asks only rtkit for a real-time thread, so where rtkit is missing the hint leaves the
+// thread at normal priority, below the raised one SDL gives it otherwise; it removed no holes where measured.
+inline constexpr bool MixerRealtimeThread = false;
+inline constexpr MixerSetting ShippedMixer{MixerOutputFrames, MixerTargetLatencyMs, MixerRealtimeThread};
 // The rate asked for when the sound system does not say what its device plays at.
 inline constexpr int MixerFallbackRate = 44100;
 
 // Without a sound device the game plays on silently after one warning line on stderr.
 class SdlMixer {
 public:
-    SdlMixer() = default;
+    explicit SdlMixer(MixerSetting setting = ShippedMixer) : setting_(setting) {}
     ~SdlMixer() { close(); }
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
@@ -40,6 +57,7 @@ public:
 private:
     static constexpr int Channels = 32;
 
+    MixerSetting setting_;
     bool audioUp_ = false;  // the SDL audio subsystem
     bool open_ = false;     // the mixer's output device
     std::vector<Mix_Chunk*> chunks_;

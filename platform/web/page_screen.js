@@ -28,14 +28,21 @@ mergeInto(LibraryManager.library, {
     },
 
     // Calls the backend at every animation frame, with the frame's time, for as long as it answers true;
-    // the pads are read first, so the frame's pass sees them as they are.
+    // the pads are read first, so the frame's pass sees them as they are. Not before the first picture is
+    // on the canvas: its pass was drawn before any animation frame, and it need not wait for the browser
+    // to start its pad service at the first look.
     webRunFrames__deps: ['webReadPads'],
     webRunFrames: function(backend) {
         const frame = (time) => {
-            _webReadPads(backend);
+            if (Module.skyhook.shownFirst) _webReadPads(backend);
             if (_webLoopFrame(backend, time)) requestAnimationFrame(frame);
         };
         requestAnimationFrame(frame);
+    },
+
+    // A step of the game's start on the page's timeline (performance.measure), for the benchmark to read.
+    webNoteStep: function(name, start, end) {
+        performance.measure(UTF8ToString(name), { start: start, end: end });
     },
 
     // The game's notes go to the console's plain log when the page's address asks for them (?log), as the

@@ -31,6 +31,7 @@ int webStopChannel(int number);
 void webStopAll();
 void webLog(const char* text, int length);
 void webRunFrames(void* backend);
+void webNoteStep(const char* name, double start, double end);
 }
 
 namespace platform {
@@ -92,7 +93,10 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
 
 // Pictures stay packed until first drawn: the start decodes only what the first frame shows (the title
 // art, shown from the second pass, and the boss picture wait for their turn).
-WebPlatform::WebPlatform() : rgba_(static_cast<std::size_t>(Canvas::Width) * Canvas::Height) { setLazyPictures(true); }
+WebPlatform::WebPlatform()
+    : rgba_(static_cast<std::size_t>(Canvas::Width) * Canvas::Height), createdAt_(emscripten_get_now()) {
+    setLazyPictures(true);
+}
 
 WebPlatform::~WebPlatform() {
     closeWindow();
@@ -140,7 +144,6 @@ void WebPlatform::present() {
 void WebPlatform::showFrame() {
     framePending_ = false;
     webPutFrame(rgba_.data(), Canvas::Width, Canvas::Height);
-    if (!waitingSounds_.empty()) prepareWaitingSounds();
 }
 
 // --- Sound ---------------------------------------------------------------------------------
@@ -240,7 +243,11 @@ void WebPlatform::waitTimer() { throw Fatal("The browser cannot wait for a tick 
 void WebPlatform::runLoop(std::function<LoopWait()> step) {
     loop_ = std::move(step);
     startingUp_ = true;
+    // The start's two steps in the game, noted on the page's timeline for the benchmark's breakdown.
+    const double setUp = emscripten_get_now();
+    webNoteStep("skyhook-start-up", createdAt_, setUp);
     waiting_ = loop_();
+    webNoteStep("skyhook-first-pass", setUp, emscripten_get_now());
     startingUp_ = false;
     if (waiting_ == LoopWait::Ended) {
         loop_ = nullptr;
@@ -250,6 +257,9 @@ void WebPlatform::runLoop(std::function<LoopWait()> step) {
 }
 
 bool WebPlatform::loopFrame(double time) {
+    // The sounds go to the page in the animation frame after the first picture's, whose paint would
+    // otherwise wait for them; no pass runs before them, so none asks for one still waiting.
+    if (!waitingSounds_.empty() && !framePending_) prepareWaitingSounds();
     if (waiting_ == LoopWait::Tick && !pacer_.frame(time)) return true;
     if (framePending_) {
         showFrame();

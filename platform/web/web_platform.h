@@ -99,9 +99,9 @@ private:
     PadState pads_;
     std::vector<std::uint32_t> rgba_;  // the frame in the byte order a canvas takes
     std::array<std::uint32_t, Channels> generations_{};
-    // Sounds loaded but not yet handed to the page: that waits until the first frame is shown, since
-    // no sound can play before then and the browser compiles each function at its first call. The
-    // game keeps every sound it loads for as long as it runs.
+    // Sounds loaded but not yet handed to the page: that waits for the animation frame after the first
+    // picture's, since no sound can play before then and the browser compiles each function at its first
+    // call. The game keeps every sound it loads for as long as it runs.
     std::vector<std::pair<Sound*, Wave>> waitingSounds_;
     FramePacer pacer_;
     std::function<LoopWait()> loop_;  // the running game's step
@@ -109,6 +109,7 @@ private:
     bool startingUp_ = false;    // running the first step, before any animation frame
     bool framePending_ = false;  // a frame presented and not yet on the canvas
     bool listening_ = false;
+    double createdAt_;  // when the game's start began (the page's clock)
 };
 
 }  // namespace platform

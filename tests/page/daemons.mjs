@@ -2,12 +2,13 @@
 //
 // Each test starts its own and stops it at the end, so tests running side by side never share one.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { rmSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const START_DEADLINE_MS = 30000;
+const SOUND_SERVER = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'sound_server.py');
 
 // Stops a started daemon and waits for it to be gone.
 function stopper(child, folder) {
@@ -51,39 +52,40 @@ export function startXvfb(width = 1600, height = 1400) {
     });
 }
 
-// PulseAudio with a null sink, listening on a socket in a folder of its own. Resolves to
-// { server: 'unix:PATH', close }: a browser started with PULSE_SERVER set to server plays into it.
+// A private PulseAudio with a null sink (48 kHz, kept awake as a sound card would keep it), started by the
+// benchmarks' own helper, tools/sound_server.py, in a folder of its own. Resolves to { server: 'unix:PATH',
+// close }: a browser started with PULSE_SERVER set to server plays into it.
 export async function startNullSoundServer() {
-    const folder = mkdtempSync(join(tmpdir(), 'skyhook-pulse-'));
-    const socket = join(folder, 'native');
-    const child = spawn('pulseaudio', ['--daemonize=no', '--exit-idle-time=-1', '-n', '--disallow-exit',
-                                       '--load=module-null-sink sink_name=nullsink',
-                                       `--load=module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
-                        { stdio: ['ignore', 'ignore', 'pipe'],
-                          env: { ...process.env, XDG_RUNTIME_DIR: folder, HOME: folder, PULSE_STATE_PATH: folder } });
+    const child = spawn('python3', [SOUND_SERVER, '--kind', 'pulseaudio', '--rate', '48000'],
+                        { stdio: ['pipe', 'pipe', 'pipe'] });
+    let said = '';
     let errors = '';
     child.stderr.on('data', (data) => { errors += data; });
-    const failed = new Promise((resolve) => {
-        child.once('error', (error) => resolve(`could not be started (${error.message}); install pulseaudio`));
-        child.once('exit', (status) => resolve(`stopped at once (status ${status}): ${errors.trim()}`));
+    const close = async () => {
+        // It ends itself, servers and all, once its standard input closes; SIGTERM after that.
+        child.stdin.end();
+        await stopper(child)();
+    };
+    const address = await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`the sound server did not start within ${START_DEADLINE_MS / 1000} s`)),
+                                 START_DEADLINE_MS);
+        child.stdout.on('data', (data) => {
+            said += data;
+            if (!said.includes('\n')) return;
+            clearTimeout(timer);
+            resolve(said.trim());
+        });
+        child.once('error', (error) => {
+            clearTimeout(timer);
+            reject(new Error(`the sound server could not be started (${error.message}); install python3`));
+        });
+        child.once('exit', (status) => {
+            clearTimeout(timer);
+            reject(new Error(`the sound server stopped at once (status ${status}): ${errors.trim()}`));
+        });
+    }).catch(async (error) => {
+        await close();
+        throw error;
     });
-    const end = Date.now() + START_DEADLINE_MS;
-    while (!existsSync(socket)) {
-        const problem = await Promise.race([failed, sleep(50).then(() => null)]);
-        if (problem || Date.now() > end) {
-            await stopper(child, folder)();
-            throw new Error(`PulseAudio ${problem || `made no socket within ${START_DEADLINE_MS / 1000} s`}`);
-        }
-    }
-    // The null sink wakes only as often as its streams ask: with none, every 2 s, so a browser's new
-    // stream could wait that long for its first request and its AudioContext that long to run. A silent
-    // stream asking for 10 ms keeps it waking as a sound card's driver would.
-    const keeper = spawn('pacat', [`--server=unix:${socket}`, '--playback', '--latency-msec=10', '--raw',
-                                   '--format=s16le', '--rate=48000', '--channels=2', '/dev/zero'],
-                         { stdio: ['ignore', 'ignore', 'ignore'] });
-    keeper.once('error', (error) => console.error(`pacat could not be started (${error.message}): sound may start late; ` +
-                                                 'install pulseaudio-utils'));
-    const stopServer = stopper(child, folder);
-    const stopKeeper = stopper(keeper);
-    return { server: `unix:${socket}`, close: async () => { await stopKeeper(); await stopServer(); } };
+    return { server: address, close };
 }

@@ -19,7 +19,7 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const A = 0, PAD_RIGHT = 15, RIGHT_X = 2, RIGHT_Y = 3;
 
 // In the page: a pad the check holds, offered through navigator.getGamepads() once connected.
-function installPad() {
+export function installPad() {
     const pad = {
         index: 0, id: 'Skyhook check pad', connected: false, mapping: 'standard', timestamp: 0,
         buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
@@ -40,7 +40,7 @@ const setButton = (s, button, down) => s.evaluate((b, d) => {
     window.__skyhookPad.timestamp = performance.now();
 }, button, down);
 
-const padPhrase = (s) => s.evaluate(() => {
+export const padPhrase = (s) => s.evaluate(() => {
     const phrase = document.getElementById('pad-controls');
     return phrase && phrase.getClientRects().length ? phrase.innerText.trim() : '';
 });

@@ -24,6 +24,7 @@
 //   layout, full-screen   the picture's factor and the controls line's place in a table of windows, and
 //                  the full-screen control: see layout_checks.mjs
 //   gamepad        a pad through a Gamepad API the check supplies: see gamepad_checks.mjs
+//   picture-first  the first frame before what it need not wait for, the game whole after: see start_order_checks.mjs
 //   phone-...      the page on a phone, in Chromium's device emulation alone: see phone_checks.mjs
 //   portal         the portal zip in a cross-origin frame, in Chromium alone: see portal_checks.mjs
 // Every check also fails when the page logs an error or a warning, throws, or misses a file.
@@ -39,6 +40,7 @@ import { GAMEPAD_SCENARIOS } from './gamepad_checks.mjs';
 import { LAYOUT_SCENARIOS } from './layout_checks.mjs';
 import { PHONE_SCENARIOS } from './phone_checks.mjs';
 import { PORTAL_SCENARIOS } from './portal_checks.mjs';
+import { START_ORDER_SCENARIOS } from './start_order_checks.mjs';
 import { CheckFailed, NotYet, PageSession, TryAgain, waitFor } from './session.mjs';
 
 // A viewport that holds the picture once, with the controls line under it; wide enough for every
@@ -630,6 +632,7 @@ export const SCENARIOS = {
     'escape-ends': escapeEnds,
     ...LAYOUT_SCENARIOS,
     ...GAMEPAD_SCENARIOS,
+    ...START_ORDER_SCENARIOS,
     ...PHONE_SCENARIOS,
     ...PORTAL_SCENARIOS,
 };

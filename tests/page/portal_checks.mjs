@@ -17,6 +17,7 @@ import { dirname, join } from 'node:path';
 import { gameShows, markerIs } from './page_checks.mjs';
 import { startChromium } from './launch.mjs';
 import { BLUE, pointFor } from './picture.mjs';
+import { startTab } from './puppeteer_tab.mjs';
 import { serveFolder } from './serve.mjs';
 import { CheckFailed, NotYet, PageSession, waitFor, watchPage } from './session.mjs';
 import { listenToConsole } from './webkit_tab.mjs';
@@ -92,13 +93,11 @@ class FramedTab {
             helpers.push(gameHost.close);
             const portal = await portalHost();
             helpers.push(portal.close);
-            const browser = await startChromium();
-            helpers.push(browser.close);
-            const page = (await browser.browser.pages())[0] || await browser.browser.newPage();
-            const tab = new FramedTab(page, gameHost, portal, closeAll);
-            await page.setViewport({ width: VIEWPORT[0], height: VIEWPORT[1] });
             // In the frame too: what it throws, even where the browser does not tell puppeteer.
-            await page.evaluateOnNewDocument(`(${listenToConsole})();(${watchPage})();(${refuseServiceWorker})();`);
+            const { browser, page } = await startTab(startChromium, ...VIEWPORT,
+                                                     `(${listenToConsole})();(${watchPage})();(${refuseServiceWorker})();`);
+            helpers.push(browser.close);
+            const tab = new FramedTab(page, gameHost, portal, closeAll);
             await tab.visit(FOLDER);
             return tab;
         } catch (error) {

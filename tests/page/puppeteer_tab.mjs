@@ -6,20 +6,33 @@ const REPEAT_DELAY_MS = 500;
 const REPEAT_MS = 33;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Starts the browser with start() (a launch.mjs starter) and readies its first tab: width x height CSS
+// pixels, with device (puppeteer's viewport settings: deviceScaleFactor, isMobile, hasTouch) when given,
+// or with no width the browser's own window as the viewport (as for a page taken to full screen); watcher
+// runs before each page's own scripts. Resolves to { browser, page }; a browser that fails on the way is
+// closed again.
+export async function startTab(start, width, height, watcher, device = null) {
+    const browser = await start();
+    try {
+        const page = (await browser.browser.pages())[0] || await browser.browser.newPage();
+        if (width) await page.setViewport({ width, height, ...device });
+        await page.evaluateOnNewDocument(watcher);
+        return { browser, page };
+    } catch (error) {
+        await browser.close();
+        throw error;
+    }
+}
+
 export class PuppeteerTab {
-    // Serves site, starts the browser with start() (a launch.mjs starter), and opens the page at
-    // width x height CSS pixels with watcher run before the page's own scripts, and with device (puppeteer's
-    // viewport settings: deviceScaleFactor, isMobile, hasTouch) when given. With no width and height the
-    // browser's own window is the viewport (as for a page taken to full screen).
+    // Serves site and opens it in a tab readied by startTab.
     static async open(engine, start, site, width, height, watcher, device = null) {
         const server = await serveFolder(site);
         let browser;
         try {
-            browser = await start();
-            const page = (await browser.browser.pages())[0] || await browser.browser.newPage();
+            let page;
+            ({ browser, page } = await startTab(start, width, height, watcher, device));
             const tab = new PuppeteerTab(engine, server, browser, page);
-            if (width) await page.setViewport({ width, height, ...device });
-            await page.evaluateOnNewDocument(watcher);
             await page.goto(server.url, { waitUntil: 'load', timeout: LOAD_DEADLINE_MS });
             return tab;
         } catch (error) {

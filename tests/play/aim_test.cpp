@@ -1,6 +1,9 @@
 // aim_test.cpp -- the dial turned by the pointer, the turning keys and a pad's stick: angles, the rest zone, the steps, which device aims, the freeze in flight.
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/game_fixture.h"
 
@@ -20,6 +23,68 @@ platform::Stick stickAt(double degrees) {
 void pushStick(TestGame& g, platform::Stick stick) {
     g.platform.setStick(stick.x, stick.y);
     updateAim(g.game);
+}
+
+// A pass of the pass-by-pass tables below: what the player does just before it, how many passes then run
+// with nothing new, and the aim after the last of them. The input is a list of words: "+R" Right goes
+// down and stays held, "-R" it is let go, "R" a tap too quick to be seen held (the same for L, A and D);
+// "mouse X Y" the pointer moves there, "stick X Y" the stick is pushed there.
+struct AimStep {
+    std::string input;
+    int aim;
+    int passes = 1;
+};
+
+struct AimCase {
+    const char* what;
+    std::vector<AimStep> steps;
+};
+
+int turningKey(char letter) {
+    switch (letter) {
+        case 'L': return KeyLeft;
+        case 'R': return KeyRight;
+        case 'A': return platform::KeyA;
+        case 'D': return platform::KeyD;
+    }
+    ADD_FAILURE() << "no turning key '" << letter << "'";
+    return 0;
+}
+
+void postInput(platform::HeadlessPlatform& p, const std::string& input) {
+    std::istringstream words(input);
+    std::string word;
+    while (words >> word) {
+        int x = 0, y = 0;
+        if (word == "mouse" && words >> x >> y) {
+            p.moveMouse(x, y);
+        } else if (word == "stick" && words >> x >> y) {
+            p.setStick(x, y);
+        } else if (word.size() == 2 && (word[0] == '+' || word[0] == '-')) {
+            p.setKeyHeld(turningKey(word[1]), word[0] == '+');
+        } else if (word.size() == 1) {
+            p.pressKey(turningKey(word[0]));
+        } else {
+            ADD_FAILURE() << "cannot read the input '" << input << "'";
+        }
+    }
+}
+
+// Plays each case from the pointer straight above the pivot (aim 90), checking the aim after each step.
+void playAimCases(const std::vector<AimCase>& cases) {
+    for (const AimCase& c : cases) {
+        TestGame g;
+        g.platform.moveMouse(PivotX, 20);
+        updateAim(g.game);
+        ASSERT_EQ(g.game.aimAngle, 90) << c.what;
+        int pass = 0;
+        for (const AimStep& step : c.steps) {
+            postInput(g.platform, step.input);
+            for (int i = 0; i < step.passes; ++i) updateAim(g.game);
+            pass += step.passes;
+            EXPECT_EQ(g.game.aimAngle, step.aim) << c.what << ": pass " << pass << " (\"" << step.input << "\")";
+        }
+    }
 }
 
 TEST(AimStick, EachDirectionGivesTheAngleThePointerWould) {
@@ -148,6 +213,28 @@ TEST(AimKeys, BothWaysAtOnceHoldTheDialAndTurningBackStartsSlow) {
     EXPECT_EQ(g.game.aimAngle, 140);
 }
 
+// The turning keys pass by pass: the ramp to the fastest turn, fresh presses, taps, both ways at once.
+TEST(AimKeys, PassByPass) {
+    playAimCases({
+        {"held from the left end: a degree, a pause as long as a quick tap, then faster every five passes up to six "
+         "degrees a pass, end to end in 53 passes",
+         {{"mouse 20 310", 0}, {"+R", 1}, {"", 1, 9}, {"", 2}, {"", 6, 4}, {"", 16, 5}, {"", 31, 5}, {"", 51, 5},
+          {"", 76, 5}, {"", 82}, {"", 88}, {"", 94}, {"", 100}, {"", 106}, {"", 112}, {"", 118}, {"", 178, 10},
+          {"", 180}}},
+        {"Right let go and pressed again between two passes starts slow again",
+         {{"+R", 106, 20}, {"-R +R", 107}, {"", 107, 9}, {"", 108}}},
+        {"D pressed while Right is held starts slow again, and letting D go does not",
+         {{"+R", 106, 20}, {"+D", 107}, {"", 107, 9}, {"", 108}, {"-D", 109}}},
+        {"A pressed while Left is held starts slow again", {{"+L", 74, 20}, {"+A", 73}, {"", 73, 9}, {"", 72}}},
+        {"a quick tap of Left while Right is held leaves the turn at its speed", {{"+R", 141, 30}, {"L", 146}, {"", 151}}},
+        {"a quick tap of Right while Left is held leaves the turn at its speed", {{"+L", 39, 30}, {"R", 34}, {"", 29}}},
+        {"Right held down while Left is held stops the dial; let go, Left starts slow again",
+         {{"+L", 74, 20}, {"+R", 74}, {"", 74, 3}, {"-R", 73}, {"", 73, 9}, {"", 72}}},
+        {"a tap of any turning key too quick to be seen held (as a recorded run's presses are) turns one degree",
+         {{"A", 89}, {"A", 88}, {"L", 87}, {"D", 88}, {"R", 89}, {"", 89}}},
+    });
+}
+
 // The device moved last aims; one that is only left where it was does not take the aim back.
 TEST(AimDevices, WhicheverMovedLastAims) {
     TestGame g;
@@ -177,6 +264,22 @@ TEST(AimDevices, WhicheverMovedLastAims) {
         updateAim(g.game);
         ASSERT_EQ(g.game.aimAngle, step.aim) << step.what;
     }
+}
+
+// The keys against the other devices pass by pass: a held key keeps the aim even in the passes where it
+// turns nothing, and a pointer moved along either axis alone takes it back.
+TEST(AimDevices, PassByPass) {
+    playAimCases({
+        {"Right held keeps the aim while the slow start turns nothing, however the pointer and the stick move",
+         {{"+R", 91}, {"mouse 20 310", 91}, {"stick 32767 0", 91}, {"", 91, 7}, {"mouse 220 310", 92}, {"-R", 92},
+          {"mouse 120 20", 90}}},
+        {"Right and D held together keep the aim as one",
+         {{"+R +D", 91}, {"mouse 20 310", 91}, {"-R", 91}, {"stick -32768 0", 91}, {"-D", 91}, {"stick 0 -32768", 90}}},
+        {"the pointer moved straight up or down takes the aim back from the keys and from a stick",
+         {{"R", 91}, {"mouse 120 100", 90}, {"stick 32767 0", 180}, {"mouse 120 20", 90}}},
+        {"the pointer moved straight across takes the aim back from the keys and from a stick",
+         {{"mouse 20 310", 0}, {"D", 1}, {"mouse 220 310", 180}, {"stick 0 -32768", 90}, {"mouse 20 310", 0}}},
+    });
 }
 
 TEST(AimDevices, NoDeviceMovesTheAimWhileTheHookFlies) {

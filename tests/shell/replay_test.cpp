@@ -108,6 +108,8 @@ TEST(RecordedRun, RejectsMalformedTextNamingTheLine) {
         {head + "5 stick\npasses 5\n", 3, "missing stick x"},
         {head + "5 stick 1 2 stick 3 4\npasses 5\n", 3, "stick is given twice"},
         {head + "5 stick -32769 0\npasses 5\n", 3, "stick x '-32769' is not a whole number from -32768 to 32767"},
+        {head + "5 stick 32768 0\npasses 5\n", 3, "stick x '32768'"},
+        {head + "5 stick 0 -32769\npasses 5\n", 3, "stick y '-32769'"},
         {head + "5 stick 0 32768\npasses 5\n", 3, "stick y '32768'"},
         {head + "5 stick 0 -0\npasses 5\n", 3, "stick y '-0'"},
         {head + "5 stick  1 2\npasses 5\n", 3, "extra blank"},
@@ -226,14 +228,16 @@ TEST(RecordedRun, WriterRefusesRunsTheTextCannotHold) {
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::key(platform::MaxKeyCode + 1)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::up(-1)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::mouse(0, platform::MaxMouseOffset + 1)); }),
+        faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(platform::StickMin - 1, 0)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(platform::StickMax + 1, 0)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(0, platform::StickMin - 1)); }),
+        faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(0, platform::StickMax + 1)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.push_back(InputEvent::stick(1, 1)), r.inputs[2].events.push_back(InputEvent::stick(2, 2)); }),
         faulty([](RecordedRun& r) { r.inputs[2].events.assign(platform::MaxEventsPerPass + 1, InputEvent::click()); }),
     };
-    for (const RecordedRun& run : cases) {
-        EXPECT_FALSE(platform::recordedRunFault(run).empty());
-        EXPECT_THROW(platform::writeRecordedRun(run), std::invalid_argument);
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        EXPECT_FALSE(platform::recordedRunFault(cases[n]).empty()) << "case " << n;
+        EXPECT_THROW(platform::writeRecordedRun(cases[n]), std::invalid_argument) << "case " << n;
     }
 }
 

@@ -574,6 +574,43 @@ TEST(SdlSound, TheMixerFillsBuffersOfAtMost512Frames) {
     EXPECT_LT(1000.0 * frames / rate, 12.0) << frames << " frames at " << rate << " Hz";
 }
 
+// Where the driver does not say what its device plays at (SDL's dummy one says nothing), the mixer
+// asks for 44.1 kHz, and a device that takes any rate gives it that.
+TEST(SdlSound, WithoutTheDevicesRateTheMixerOpensAt44100Hz) {
+    DummyDevices devices;
+    SdlPlatform p;
+    p.openWindow(240, 320, 60);
+    ASSERT_TRUE(p.soundAvailable());
+    SDL_AudioSpec device{};
+    ASSERT_NE(SDL_GetDefaultAudioInfo(nullptr, &device, 0), 0) << "the dummy driver now reports " << device.freq << " Hz";
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(rate, 44100);
+}
+
+// The buffers stay small, but the server is asked to keep 40 ms of them queued, so that a busy machine
+// leaves no holes: libpulse reads PULSE_LATENCY_MSEC in the game's own process as SDL connects its stream.
+// A player's own value is left alone. (libpulse, and so this, is Linux's alone.)
+#if defined(__linux__)
+TEST(SdlSound, TheMixerAsksTheSoundServerToQueue40Milliseconds) {
+    struct Case {
+        const char* before;
+        const char* asked;
+    };
+    for (const Case& c : {Case{nullptr, "40"}, Case{"90", "90"}}) {
+        DummyDevices devices;
+        devices.env.set("PULSE_LATENCY_MSEC", c.before);
+        SdlPlatform p;
+        p.openWindow(240, 320, 60);
+        ASSERT_TRUE(p.soundAvailable());
+        const char* asked = std::getenv("PULSE_LATENCY_MSEC");
+        ASSERT_NE(asked, nullptr) << "set before: " << (c.before ? c.before : "nothing");
+        EXPECT_STREQ(asked, c.asked);
+    }
+}
+#endif
+
 TEST(SdlSound, NoSoundDeviceWarnsOnceAndPlaysOnSilently) {
     DummyDevices devices("nonexistent-driver");
     SdlPlatform p;
