@@ -137,9 +137,13 @@ def aims_true(launch, factor, left, top):
     """The pointer on a game point's middle device pixel turns the dial to that point's aim."""
     for aim in (35, 145):
         x, y = view.point_for(aim)
-        launch.compositor.point_at(left + x * factor + factor // 2, top + y * factor + factor // 2)
+        target = (left + x * factor + factor // 2, top + y * factor + factor // 2)
 
         def aimed():
+            # Moved again at each look, by way of the pixel beside: a compositor gives the window the
+            # pointer only once it has mapped it, and a pointer already in place sends no motion.
+            launch.compositor.point_at(target[0] - 1, target[1])
+            launch.compositor.point_at(*target)
             frame = launch.screenshot()
             # The pointer's own picture lies over the game here: read one device pixel a game pixel.
             game = frame.crop(left, top, WIDTH * factor, HEIGHT * factor) if frame else None
