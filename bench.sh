@@ -43,6 +43,14 @@ status=0
 /usr/bin/python3 bench/measure.py "$build" --repetitions "$repetitions" "${only[@]}" || status=1
 echo
 /usr/bin/python3 bench/latency.py "$build" --repetitions "$repetitions" || status=1
+# On Wayland: the picture's size and sharpness under Weston and sway (not with --only latency), and CPU
+# playing and paused beside the bare program presenting the same way.
+echo
+if [ ${#only[@]} -eq 0 ]; then
+    /usr/bin/python3 bench/wayland_figures.py "$build" || status=1
+else
+    /usr/bin/python3 bench/wayland_figures.py "$build" --cpu-only || status=1
+fi
 # Holes in the game's sound at its own setting while a busy process holds every core, on each sound server:
 # at least five runs each.
 for server in pulseaudio pipewire; do

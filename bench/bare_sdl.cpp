@@ -6,14 +6,17 @@
 // the same pacing rule (platform::FrameTimer, then sleeping), then takes in the window system's
 // events and copies one fixed frame into the surface, scaled by whole pixels and centred: the
 // shortest path from the hand to the picture. By default nothing else: no sound, no pictures.
+// With --wayland it opens on Wayland as the game does there (its size in device pixels, SDL's renderer
+// with a streaming texture stretched by whole pixels, nearest-neighbour, no vsync wait).
 //
-//   skyhook_bare_sdl [--passes N] [--log] [--aim] [--mixer FRAMES [--sound FILE]]
+//   skyhook_bare_sdl [--passes N] [--log] [--aim] [--mixer FRAMES [--sound FILE]] [--wayland]
 //     --passes N       stop after N presents (default: run until the window is closed, Escape or SIGTERM)
 //     --log            on exit, print the first-shown moment and every present's moment (present_log.h)
 //     --aim            draw the red 5 x 5 aim marker where the game's dial would put it for the pointer
 //     --mixer FRAMES   open SDL_mixer as the game does (16-bit stereo at the device's rate, 44.1 kHz where
 //                      the sound system does not say) with a buffer of FRAMES
 //     --sound FILE     play this sound on a left click or Space, in the pass that sees the press
+//     --wayland        open on Wayland only, shown through SDL's renderer
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -119,6 +122,19 @@ void showFrame(SDL_Window* window, const std::vector<std::uint32_t>& frame, cons
     SDL_UpdateWindowSurface(window);
 }
 
+// Wayland's way: the frame into a streaming texture, stretched by whole device pixels onto black.
+void renderFrame(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector<std::uint32_t>& frame) {
+    int width = Width, height = Height;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const auto [scale, offsetX, offsetY] = placeIn(width, height);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), Width * 4);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect target{offsetX, offsetY, Width * scale, Height * scale};
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +143,7 @@ int main(int argc, char** argv) {
     bool aim = false;
     int mixerFrames = 0;
     const char* soundFile = nullptr;
+    bool wayland = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--passes") == 0 && hasValue) {
@@ -139,21 +156,34 @@ int main(int argc, char** argv) {
             mixerFrames = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--sound") == 0 && hasValue) {
             soundFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--wayland") == 0) {
+            wayland = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--passes N] [--log] [--aim] [--mixer FRAMES [--sound FILE]]\n",
+            std::fprintf(stderr, "usage: %s [--passes N] [--log] [--aim] [--mixer FRAMES [--sound FILE]] [--wayland]\n",
                          argv[0]);
             return 2;
         }
     }
 
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());
         return 1;
     }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | (wayland ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
     SDL_Window* window = SDL_CreateWindow("Skyhook bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                          Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+                                          Height, flags);
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    if (window != nullptr && wayland) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer != nullptr) {
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+        }
+        if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
+    if (window == nullptr || (wayland ? texture == nullptr : SDL_GetWindowSurface(window) == nullptr)) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());
         return 1;
     }
@@ -203,13 +233,24 @@ int main(int argc, char** argv) {
             int windowWidth = Width, windowHeight = Height, x = 0, y = 0;
             SDL_GetWindowSize(window, &windowWidth, &windowHeight);
             SDL_GetMouseState(&x, &y);
+            // The pointer comes in the window's own units: device pixels are what the frame is placed in.
+            int pixelWidth = windowWidth, pixelHeight = windowHeight;
+            SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+            x = x * pixelWidth / std::max(1, windowWidth);
+            y = y * pixelHeight / std::max(1, windowHeight);
+            windowWidth = pixelWidth;
+            windowHeight = pixelHeight;
             const Placement place = placeIn(windowWidth, windowHeight);
             fillBox(frame, marker, Sky);
             marker = markerFor((x - place.offsetX) / place.scale, (y - place.offsetY) / place.scale);
             fillBox(frame, marker, MarkerRed);
         }
         presents.beforePresent();
-        showFrame(window, frame, painted);
+        if (renderer != nullptr) {
+            renderFrame(renderer, texture, frame);
+        } else {
+            showFrame(window, frame, painted);
+        }
         presents.afterPresent();
     }
     if (mixerFrames > 0) {
@@ -217,6 +258,8 @@ int main(int argc, char** argv) {
         if (sound != nullptr) Mix_FreeChunk(sound);
         Mix_CloseAudio();
     }
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     if (log) presents.write(stdout);

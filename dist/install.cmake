@@ -56,4 +56,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What SDL opens only at run time, so that dpkg-shlibdeps cannot see it: on Wayland the frame is shown
+# through EGL and GLES (Mesa's drivers, software where there is no GPU), and the title bar is drawn by
+# libdecor's plugin where the compositor draws none (GNOME). Without them the game still plays, on X11
+# or undecorated.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgles2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 include(CPack)

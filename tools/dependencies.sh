@@ -26,6 +26,11 @@ PLAY_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev li
 # What the tests need on top: GoogleTest, the asset generator, a virtual X server and the tools that drive
 # it, readelf for the hardening check, and clang with libFuzzer for the fuzz runs.
 CHECK_PACKAGES=(libgtest-dev libgmock-dev python3 xvfb xdotool x11-utils x11-apps imagemagick binutils clang-14 libclang-rt-14-dev llvm-14)
+# What the Wayland checks need on top: the two compositors, XWayland, grim to read sway's output, the
+# title bar SDL draws through libdecor where the compositor draws none (Weston), and Mesa's EGL with its
+# software driver, through which SDL's renderer shows the game's frame there.
+CHECK_PACKAGES+=(weston sway grim xwayland libdecor-0-0 libdecor-0-plugin-1-cairo libegl1 libegl-mesa0 libgles2
+                 libgl1-mesa-dri)
 
 # What the page checks and the web budgets need on top of the web build: Debian's Chromium and Firefox ESR,
 # and WebKitGTK's MiniBrowser with its WebDriver, which wants an X server (Xvfb), and xdotool to hold a key

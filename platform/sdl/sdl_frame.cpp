@@ -1,4 +1,4 @@
-// sdl_frame.cpp -- the frame into the SDL window: whole-pixel scaling with streamed stores, the window's pixel format, drawing straight into the window at 1:1.
+// sdl_frame.cpp -- the frame into the SDL window: whole-pixel scaling with streamed stores, the window's pixel format, drawing straight into the window at 1:1, or SDL's renderer.
 #include "platform/sdl/sdl_frame.h"
 
 #include "platform/canvas.h"
@@ -92,19 +92,58 @@ void scaleFrame(const std::uint32_t* source, int width, int height, int scale, s
     storesDone();
 }
 
-void FramePresenter::show(SDL_Window* window, Canvas& canvas) {
-    if (window == nullptr) return;
+FramePresenter::~FramePresenter() { dropRenderer(); }
+
+bool FramePresenter::useRenderer(SDL_Window* window) {
+    dropRenderer();
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ != nullptr) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Canvas::Width,
+                                     Canvas::Height);
+    }
+    if (texture_ == nullptr || SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0) {
+        dropRenderer();
+        return false;
+    }
+    return true;
+}
+
+void FramePresenter::dropRenderer() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+}
+
+bool FramePresenter::render(Canvas& canvas) {
+    int width = Canvas::Width, height = Canvas::Height;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    const Letterbox box = Letterbox::fit(width, height);
+    const SDL_Rect target{box.offsetX, box.offsetY, Canvas::Width * box.scale, Canvas::Height * box.scale};
+    if (SDL_UpdateTexture(texture_, nullptr, canvas.pixels(), Canvas::Width * 4) != 0 ||
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer_) != 0 ||
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) {
+        return false;
+    }
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+bool FramePresenter::show(SDL_Window* window, Canvas& canvas) {
+    if (window == nullptr) return false;
+    if (renderer_ != nullptr) return render(canvas);
     if (drawingInWindow_) {
         // The frame is in the window's pixels already: only show it. A window that has changed size
         // since gets new pixels the next time its surface is asked for, so the frame is taken out
         // of the old ones first (SDL keeps them until then).
         int width = 0, height = 0;
         SDL_GetWindowSize(window, &width, &height);
-        if (width == drawnWidth_ && height == drawnHeight_ && SDL_UpdateWindowSurface(window) == 0) return;
+        if (width == drawnWidth_ && height == drawnHeight_ && SDL_UpdateWindowSurface(window) == 0) return true;
         leaveWindowPixels(canvas);
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);  // a new one after every resize
-    if (surface == nullptr) return;
+    if (surface == nullptr) return false;
     const Letterbox box = Letterbox::fit(surface->w, surface->h);
     const SurfaceKey key{surface, surface->w, surface->h};
     // The border only needs painting when the surface is new or has changed size.
@@ -120,7 +159,7 @@ void FramePresenter::show(SDL_Window* window, Canvas& canvas) {
                               surface->format->format, converted_.data(), Canvas::Width * 4);
             frame = converted_.data();
         }
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         scaleFrame(frame, Canvas::Width, Canvas::Height, box.scale, static_cast<std::uint32_t*>(surface->pixels),
                    surface->pitch, surface->w, surface->h, box.offsetX, box.offsetY);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -129,20 +168,21 @@ void FramePresenter::show(SDL_Window* window, Canvas& canvas) {
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame), Canvas::Width,
                                                                  Canvas::Height, 32, Canvas::Width * 4,
                                                                  SDL_PIXELFORMAT_ARGB8888);
-        if (source == nullptr) return;
+        if (source == nullptr) return false;
         SDL_Rect target{box.offsetX, box.offsetY, Canvas::Width * box.scale, Canvas::Height * box.scale};
         SDL_BlitScaled(source, nullptr, surface, &target);
         SDL_FreeSurface(source);
     }
     // Showing the frame waits until the window system has taken the pixels, so from here on they
     // are free to draw into. At 1:1 in the canvas's own layout, the next frames are drawn there.
-    if (SDL_UpdateWindowSurface(window) != 0) return;
+    if (SDL_UpdateWindowSurface(window) != 0) return false;
     if (box.scale == 1 && surface->w == Canvas::Width && surface->h == Canvas::Height &&
         surface->pitch == Canvas::Width * 4 && sameLayoutAsCanvas(*surface->format) && !SDL_MUSTLOCK(surface)) {
         SDL_GetWindowSize(window, &drawnWidth_, &drawnHeight_);
         canvas.moveFrame(static_cast<std::uint32_t*>(surface->pixels));
         drawingInWindow_ = true;
     }
+    return true;
 }
 
 void FramePresenter::leaveWindowPixels(Canvas& canvas) {
@@ -153,6 +193,7 @@ void FramePresenter::leaveWindowPixels(Canvas& canvas) {
 
 void FramePresenter::forget(Canvas& canvas) {
     leaveWindowPixels(canvas);
+    dropRenderer();
     surfaceKey_ = {};
 }
 

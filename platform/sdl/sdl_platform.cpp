@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -21,10 +22,17 @@ namespace {
 // sending a message to the window from a second connection, and when that message lands after the
 // window is gone (a close during the pause, then a quick exit) Xlib ends the whole process with
 // status 1. On X the pause sleeps on the connection's socket instead, which wakes only for the
-// server; elsewhere it looks for events every 10 ms.
+// server; on Wayland SDL's own wait sleeps on the compositor's socket; elsewhere it looks for events
+// every 10 ms.
 constexpr Uint32 EventPollMs = 10;
 constexpr Uint32 EventWaitMs = 100;
 constexpr double PumpGapMs = 1.0;
+// Wayland where the session has it, X11 otherwise: SDL tries them in this order and goes on to X11
+// only when there is no Wayland to connect to (SDL_VIDEODRIVER in the environment has the last word).
+// Only where SDL has both (not on Windows, whose own driver is its only one).
+#if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(SDL_VIDEO_DRIVER_X11)
+constexpr const char* VideoDrivers = "wayland,x11";
+#endif
 
 // Sleeps until the X server sends more on its socket, a signal arrives, or the wait is up.
 void waitForServer(int connection, int ms) {
@@ -65,20 +73,43 @@ void SdlPlatform::openWindowBackend(int width, int height, int) {
     // SDL would otherwise try a console or dummy driver and fail in stranger ways.
     if (!window_.isOpen() && !displayConfigured()) throw Fatal("Unable to set graphics mode");
     if (!videoUp_) {
-        // No hidden GL context just to show a software frame: much faster start, far less memory.
+        // No hidden GL context just to show a software frame (X11): much faster start, far less memory.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoDrivers);
+#endif
         // Video alone: initialising audio in the same call would fail both when audio is unusable.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Fatal("Unable to set graphics mode");
         videoUp_ = true;
     }
     if (!window_.isOpen()) {
-        window_.open(width, height);
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0 && !openOnWayland(width, height)) {
+            // Wayland answered but cannot show the window (no working EGL, a compositor that refuses
+            // it): X11 in the same launch, through XWayland or a plain X server.
+            std::fprintf(stderr, "Skyhook Tower: cannot show the window on Wayland (%s); trying X11\n",
+                         SDL_GetError());
+            closeWindow();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            videoUp_ = false;
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Fatal("Unable to set graphics mode");
+            videoUp_ = true;
+        }
+        if (!window_.isOpen()) window_.open(width, height);
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         input_.setWindowMouse(x, y);
     }
     mixer_.open();
     input_.openPads();
+}
+
+// The window in device pixels, shown through SDL's renderer; the first frame proves that way of showing
+// it works before the game counts on it.
+bool SdlPlatform::openOnWayland(int width, int height) {
+    if (!window_.openForRenderer(width, height) || !presenter_.useRenderer(window_.sdlWindow())) return false;
+    window_.show();
+    return presenter_.show(window_.sdlWindow(), canvas_);
 }
 
 void SdlPlatform::closeWindow() {
@@ -164,14 +195,15 @@ int SdlPlatform::mouseHits() {
     return input_.takeMouseHits();
 }
 
+// The pointer comes in the window system's units; the picture is placed in device pixels.
 int SdlPlatform::mouseX() {
     pumpEvents();
-    return window_.letterbox().gameX(input_.windowMouseX());
+    return window_.letterbox().gameX(window_.deviceX(input_.windowMouseX()));
 }
 
 int SdlPlatform::mouseY() {
     pumpEvents();
-    return window_.letterbox().gameY(input_.windowMouseY());
+    return window_.letterbox().gameY(window_.deviceY(input_.windowMouseY()));
 }
 
 Stick SdlPlatform::stick() {
@@ -195,6 +227,12 @@ void SdlPlatform::waitForEvents() {
             }
             lastPumpMs_ = nowMs();
             pumpEvents();
+        } else if (window_.forRenderer()) {
+            // Wayland: SDL sleeps on the compositor's socket until something arrives or the wait is up.
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(EventWaitMs)) != 0) {
+                handleEvent(event);
+                pumpEvents();
+            }
         } else {
             // Sleeps between looks until something arrives or the wait is up.
             for (Uint32 waited = 0; waited < EventWaitMs; waited += EventPollMs) {

@@ -60,6 +60,7 @@ private:
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
     void showFrame();
+    bool openOnWayland(int width, int height);
     double nowMs() const;
     void sleepUntil(double targetMs) const;
 

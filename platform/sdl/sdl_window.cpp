@@ -1,4 +1,4 @@
-// sdl_window.cpp -- the game's SDL window: its launch size, fullscreen, the letterbox, and the X connection the pause sleeps on.
+// sdl_window.cpp -- the game's SDL window: its launch size in device pixels, fullscreen, the letterbox, and the X connection the pause sleeps on.
 #include "platform/sdl/sdl_window.h"
 
 #include "platform/canvas.h"
@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,10 +48,17 @@ int Letterbox::gameX(int windowX) const { return floorDiv(windowX - offsetX, sca
 
 int Letterbox::gameY(int windowY) const { return floorDiv(windowY - offsetY, scale); }
 
-int launchScale(int usableWidth, int usableHeight) {
-    const int across = (usableWidth - LaunchRoom) / Canvas::Width;
-    const int down = (usableHeight - LaunchRoom) / Canvas::Height;
-    return std::max(1, std::min(across, down));
+int launchScale(int usableWidth, int usableHeight, double density) {
+    // The tiny margin keeps a product that is whole on paper (1.25 x 768) from landing just below it.
+    const auto fits = [density](int usable, int size) {
+        return static_cast<int>(std::floor((usable - LaunchRoom) * density / size + 1e-9));
+    };
+    return std::max(1, std::min(fits(usableWidth, Canvas::Width), fits(usableHeight, Canvas::Height)));
+}
+
+int toDevicePixels(int position, int units, int pixels) {
+    if (units <= 0 || units == pixels) return position;
+    return floorDiv(position * pixels, units);
 }
 
 // X11 and Wayland are found through the environment; where this SDL has neither, its video driver is the
@@ -86,14 +94,47 @@ void SdlWindow::open(int width, int height) {
         close();
         throw Fatal(failure);
     }
+    finishOpening(width, height);
+}
+
+bool SdlWindow::openForRenderer(int width, int height) {
+    if (window_ != nullptr) return true;
+    constexpr Uint32 DevicePixels = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    // A window that is never shown tells how many device pixels the display gives a unit.
+    SDL_Window* probe = SDL_CreateWindow(WindowTitle, 0, 0, width, height, DevicePixels);
+    if (probe == nullptr) return false;
+    int pixelWidth = width, pixelHeight = height;
+    SDL_GetWindowSizeInPixels(probe, &pixelWidth, &pixelHeight);
+    SDL_DestroyWindow(probe);
+    const double density = static_cast<double>(pixelWidth) / width;
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale = launchScale(usable.w, usable.h, density);
+    // Made at its launch size from the start: a compositor places a window by its first picture.
+    window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(std::lround(width * scale / density)),
+                               static_cast<int>(std::lround(height * scale / density)),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | DevicePixels);
+    if (window_ == nullptr) return false;
+    forRenderer_ = true;
+    finishOpening(width, height);
+    return true;
+}
+
+void SdlWindow::finishOpening(int width, int height) {
     SDL_SetWindowMinimumSize(window_, width, height);
     setWindowIcon(window_);
     if (onSteamDeck()) toggleFullscreen();
 }
 
+void SdlWindow::show() {
+    if (window_ != nullptr) SDL_ShowWindow(window_);
+}
+
 void SdlWindow::close() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    forRenderer_ = false;
 }
 
 void SdlWindow::toggleFullscreen() {
@@ -109,10 +150,30 @@ void SdlWindow::toggleFullscreen() {
     }
 }
 
+void SdlWindow::sizes(int& pixelWidth, int& pixelHeight, int& unitWidth, int& unitHeight) const {
+    unitWidth = pixelWidth = Canvas::Width;
+    unitHeight = pixelHeight = Canvas::Height;
+    if (window_ == nullptr) return;
+    SDL_GetWindowSize(window_, &unitWidth, &unitHeight);
+    SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
+}
+
 Letterbox SdlWindow::letterbox() const {
-    int width = Canvas::Width, height = Canvas::Height;
-    if (window_ != nullptr) SDL_GetWindowSize(window_, &width, &height);
+    int width = 0, height = 0, units = 0, unitsHigh = 0;
+    sizes(width, height, units, unitsHigh);
     return Letterbox::fit(width, height);
+}
+
+int SdlWindow::deviceX(int x) const {
+    int width = 0, height = 0, units = 0, unitsHigh = 0;
+    sizes(width, height, units, unitsHigh);
+    return toDevicePixels(x, units, width);
+}
+
+int SdlWindow::deviceY(int y) const {
+    int width = 0, height = 0, units = 0, unitsHigh = 0;
+    sizes(width, height, units, unitsHigh);
+    return toDevicePixels(y, unitsHigh, height);
 }
 
 int SdlWindow::xConnection() const {

@@ -1,4 +1,4 @@
-// sdl_window.h -- the game's SDL window: opening it at its launch size, fullscreen and back, and where the 240 x 320 picture sits in it.
+// sdl_window.h -- the game's SDL window: opening it at its launch size in device pixels, fullscreen and back, and where the 240 x 320 picture sits in it.
 #pragma once
 
 struct SDL_Window;
@@ -19,9 +19,15 @@ struct Letterbox {
     int gameY(int windowY) const;
 };
 
-// The whole scale a window opens at on a display with this usable area: the largest that leaves
-// 64 pixels spare across and down (room for the title bar and frame), and at least 1.
-int launchScale(int usableWidth, int usableHeight);
+// The whole scale a window opens at on a display with this usable area (in the window system's units):
+// the largest that leaves 64 units spare across and down (room for the title bar and frame), and at
+// least 1. The scale counts device pixels: density is how many there are to a unit (2 at 200 %, 1.5
+// at 150 %), and the room grows with it as the title bar does.
+int launchScale(int usableWidth, int usableHeight, double density = 1.0);
+
+// A position in the window system's units as a device pixel of a window units wide in those units and
+// pixels wide in device pixels, rounding toward minus infinity.
+int toDevicePixels(int position, int units, int pixels);
 
 // The window itself. On a Steam Deck (the environment variable SteamDeck is 1, as Steam sets it there)
 // it opens fullscreen: the game at twice its size in the middle of the Deck's 1280 x 800.
@@ -32,22 +38,37 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Opens the window at launchScale() of the primary display, its smallest size width x height.
-    // Throws Fatal("Unable to set graphics mode") when there is no display or no window can be had.
+    // Opens the window at launchScale() of the primary display, its smallest size width x height, shown
+    // through SDL's window framebuffer (X11, Windows). Throws Fatal("Unable to set graphics mode") when
+    // there is no display or no window can be had.
     void open(int width, int height);
+    // Wayland's way: the window in device pixels, for SDL's renderer (there is no window framebuffer),
+    // made hidden at the launch size counted in device pixels; show() puts it on the screen. False
+    // when SDL cannot make it.
+    bool openForRenderer(int width, int height);
+    void show();
+    bool forRenderer() const { return forRenderer_; }
     void close();
     bool isOpen() const { return window_ != nullptr; }
     SDL_Window* sdlWindow() const { return window_; }
 
     // Desktop fullscreen, and back to the size the window had before.
     void toggleFullscreen();
-    // Where the frame sits in the window as it is now.
+    // Where the frame sits in the window as it is now, in device pixels.
     Letterbox letterbox() const;
+    // A pointer position in the window system's units as a device pixel of the window.
+    int deviceX(int x) const;
+    int deviceY(int y) const;
     // The socket of the window's X connection, or -1 when the window is not on X.
     int xConnection() const;
 
 private:
+    void finishOpening(int width, int height);
+    // The window's size in device pixels and in the window system's units (the same but on Wayland).
+    void sizes(int& pixelWidth, int& pixelHeight, int& unitWidth, int& unitHeight) const;
+
     SDL_Window* window_ = nullptr;
+    bool forRenderer_ = false;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size before it went fullscreen
 };
 

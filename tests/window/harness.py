@@ -56,6 +56,17 @@ def wait_for(what, condition, deadline=DEADLINE, interval=0.05):
         time.sleep(interval)
 
 
+def end_process(process):
+    """Asks a helper process (a server) to end, and kills it when it does not within 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class Xvfb:
     """A private X server on a display number it picks itself, so that checks running at once never meet."""
 
@@ -85,13 +96,7 @@ class Xvfb:
         self.display = f":{self.number}"
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
 
     def connect(self):
         return XConnection(self.number, DEADLINE)
@@ -136,13 +141,15 @@ def start_window_manager(xvfb):
 class Game:
     """The real game binary, its output kept in files so that nothing it prints can block it."""
 
-    def __init__(self, binary, env):
+    def __init__(self, binary, env, user=None):
         self.out = tempfile.TemporaryFile()
         self.err = tempfile.TemporaryFile()
-        # The binary, or a command that runs it (such as Wine and a Windows build).
+        # The binary, or a command that runs it (such as Wine and a Windows build); run as user when given
+        # (a session's clients run as the account its compositor runs as).
         command = [binary] if isinstance(binary, str) else list(binary)
         self.process = subprocess.Popen(command, env=env, stdout=self.out, stderr=self.err,
-                                        stdin=subprocess.DEVNULL)
+                                        stdin=subprocess.DEVNULL, user=user, group=user,
+                                        extra_groups=[] if user else None)
 
     def running(self):
         return self.process.poll() is None

@@ -257,6 +257,35 @@ TEST(SdlWindow, LaunchScaleIsTheLargestThatLeavesRoom) {
     }
 }
 
+// On a scaled display the factor counts device pixels, and the room grows as the title bar does: a
+// 2880 x 1800 panel at 200 % (1440 x 900 units) opens the game at 5 times, as X11 does on it.
+TEST(SdlWindow, LaunchScaleCountsDevicePixels) {
+    struct Case {
+        int width, height;
+        double density;
+        int scale;
+    };
+    for (const Case c : {Case{1440, 900, 2.0, 5}, Case{960, 540, 2.0, 2}, Case{1920, 1080, 1.0, 3},
+                         Case{1280, 720, 1.5, 3}, Case{1536, 864, 1.25, 3}, Case{1280, 800, 2.0, 4},
+                         Case{1707, 960, 1.5, 4}, Case{300, 300, 3.0, 2}, Case{200, 300, 1.5, 1}}) {
+        EXPECT_EQ(platform::launchScale(c.width, c.height, c.density), c.scale)
+            << c.width << "x" << c.height << " at " << c.density;
+    }
+}
+
+// The pointer comes in the window system's units; the picture is placed in device pixels.
+TEST(SdlWindow, PointerUnitsBecomeDevicePixels) {
+    struct Case {
+        int position, units, pixels, device;
+    };
+    for (const Case c : {Case{100, 480, 480, 100}, Case{100, 480, 960, 200}, Case{101, 480, 720, 151},
+                         Case{-1, 480, 720, -2}, Case{0, 576, 720, 0}, Case{575, 576, 720, 718},
+                         Case{7, 0, 0, 7}}) {
+        EXPECT_EQ(platform::toDevicePixels(c.position, c.units, c.pixels), c.device)
+            << c.position << " of " << c.units << " units, " << c.pixels << " pixels";
+    }
+}
+
 TEST(SdlWindow, OpensAtTheLaunchScaleOfItsDisplay) {
     DummyDevices devices;
     SdlPlatform p;
