@@ -27,11 +27,16 @@ namespace {
 constexpr Uint32 EventPollMs = 10;
 constexpr Uint32 EventWaitMs = 100;
 constexpr double PumpGapMs = 1.0;
-// Wayland where the session has it, X11 otherwise: SDL tries them in this order and goes on to X11
-// only when there is no Wayland to connect to (SDL_VIDEODRIVER in the environment has the last word).
-// Only where SDL has both (not on Windows, whose own driver is its only one).
+// Wayland where the session has it, X11 otherwise: SDL tries them in the order videoDriverOrder gives
+// and goes on to the next only when there is nothing to connect to (SDL_VIDEODRIVER in the environment has
+// the last word). Only where SDL has both (not on Windows, whose own driver is its only one).
 #if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(SDL_VIDEO_DRIVER_X11)
-constexpr const char* VideoDrivers = "wayland,x11";
+const char* videoDrivers() {
+    void* decorations = SDL_LoadObject("libdecor-0.so.0");
+    if (decorations != nullptr) SDL_UnloadObject(decorations);
+    SDL_ClearError();
+    return videoDriverOrder(std::getenv("XDG_CURRENT_DESKTOP"), decorations != nullptr);
+}
 #endif
 
 // Sleeps until the X server sends more on its socket, a signal arrives, or the wait is up.
@@ -76,7 +81,7 @@ void SdlPlatform::openWindowBackend(int width, int height, int) {
         // No hidden GL context just to show a software frame (X11): much faster start, far less memory.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 #if defined(SDL_VIDEO_DRIVER_WAYLAND) && defined(SDL_VIDEO_DRIVER_X11)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoDrivers);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDrivers());
 #endif
         // Video alone: initialising audio in the same call would fail both when audio is unusable.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Fatal("Unable to set graphics mode");

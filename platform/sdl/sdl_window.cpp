@@ -75,6 +75,11 @@ bool displayConfigured() {
 #endif
 }
 
+const char* videoDriverOrder(const char* desktop, bool decorationsLoadable) {
+    const bool gnome = desktop != nullptr && std::strstr(desktop, "GNOME") != nullptr;
+    return gnome && !decorationsLoadable ? "x11,wayland" : "wayland,x11";
+}
+
 void SdlWindow::open(int width, int height) {
     if (window_ != nullptr) return;
     const char* failure = "Unable to set graphics mode";

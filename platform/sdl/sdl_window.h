@@ -75,4 +75,9 @@ private:
 // Whether there is a display to open a window on (X11 and Wayland are found through the environment).
 bool displayConfigured();
 
+// The video drivers to try, in order, for a desktop session (XDG_CURRENT_DESKTOP, may be empty): Wayland
+// first, where the session has it, then X11. GNOME draws no title bar for a Wayland window; SDL draws one
+// through libdecor, so on GNOME without libdecor X11 (XWayland) comes first, and the window keeps its frame.
+const char* videoDriverOrder(const char* desktop, bool decorationsLoadable);
+
 }  // namespace platform

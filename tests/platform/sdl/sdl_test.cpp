@@ -286,6 +286,23 @@ TEST(SdlWindow, PointerUnitsBecomeDevicePixels) {
     }
 }
 
+// Wayland first, but on GNOME, which draws no title bars for Wayland windows, only where SDL can load
+// libdecor to draw its own; else X11 first, so the window keeps a frame.
+TEST(SdlWindow, VideoDriversWaylandFirstUnlessGnomeHasNoDecorations) {
+    struct Case {
+        const char* desktop;
+        bool decorations;
+        const char* order;
+    };
+    for (const Case c : {Case{"GNOME", true, "wayland,x11"}, Case{"GNOME", false, "x11,wayland"},
+                         Case{"ubuntu:GNOME", false, "x11,wayland"}, Case{"KDE", false, "wayland,x11"},
+                         Case{"sway", false, "wayland,x11"}, Case{nullptr, false, "wayland,x11"},
+                         Case{"", true, "wayland,x11"}}) {
+        EXPECT_STREQ(platform::videoDriverOrder(c.desktop, c.decorations), c.order)
+            << (c.desktop ? c.desktop : "no desktop") << (c.decorations ? ", libdecor" : ", no libdecor");
+    }
+}
+
 TEST(SdlWindow, OpensAtTheLaunchScaleOfItsDisplay) {
     DummyDevices devices;
     SdlPlatform p;
