@@ -133,11 +133,16 @@ def shows(launch, size, factor, where=None):
                     deadline=SHOW_DEADLINE)
 
 
+class PointerUnseen(CheckFailed):
+    """The compositor moved no pointer at all in this session: its input, not the game, is at fault."""
+
+
 def aims_true(launch, factor, left, top):
     """The pointer on a game point's middle device pixel turns the dial to that point's aim."""
     for aim in (35, 145):
         x, y = view.point_for(aim)
         target = (left + x * factor + factor // 2, top + y * factor + factor // 2)
+        seen = set()  # every set of red marker pixels seen while waiting
 
         def aimed():
             # Moved again at each look, by way of the pixel beside: a compositor gives the window the
@@ -151,11 +156,17 @@ def aims_true(launch, factor, left, top):
                 return NotYet("the picture is not on the output")
             game = game.shrink(factor)
             red = view.marker_pixels(game, RED)
+            seen.add(tuple(red))
             if view.marker_colour(game, aim) != RED or len(red) != 25:
                 return NotYet(f"red at {red[:3]}..., not just in {view.marker_box(aim)}")
             return True
 
-        wait_for(f"the red marker for aim {aim} at {factor} times", aimed, deadline=SHOW_DEADLINE)
+        try:
+            wait_for(f"the red marker for aim {aim} at {factor} times", aimed, deadline=SHOW_DEADLINE)
+        except CheckFailed as failure:
+            if aim == 35 and len(seen) == 1:
+                raise PointerUnseen(f"the marker never moved from where it started: {failure}") from failure
+            raise
 
 
 def play_case(binary, compositor, output, scale, factor):
@@ -183,9 +194,19 @@ def play_case(binary, compositor, output, scale, factor):
 
 def weston(binary):
     for name, output, scale, factor in CASES:
-        if name == "weston":
-            with Weston(*output, scale) as compositor:
-                play_case(binary, compositor, output, scale, factor)
+        if name != "weston":
+            continue
+        # Now and then Weston's X11 backend takes no pointer input from the Xvfb for a whole session (its own
+        # pointer stays in the corner it starts in); a fresh Weston then does. Once, and said.
+        for attempt in (1, 2):
+            try:
+                with Weston(*output, scale) as compositor:
+                    play_case(binary, compositor, output, scale, factor)
+                break
+            except PointerUnseen as failure:
+                if attempt == 2:
+                    raise
+                print(f"Weston moved no pointer in this session ({failure}); starting it again")
 
 
 def sway(binary):
