@@ -203,12 +203,12 @@ int SdlPlatform::mouseHits() {
 // The pointer comes in the window system's units; the picture is placed in device pixels.
 int SdlPlatform::mouseX() {
     pumpEvents();
-    return window_.letterbox().gameX(window_.deviceX(input_.windowMouseX()));
+    return window_.gameX(input_.windowMouseX());
 }
 
 int SdlPlatform::mouseY() {
     pumpEvents();
-    return window_.letterbox().gameY(window_.deviceY(input_.windowMouseY()));
+    return window_.gameY(input_.windowMouseY());
 }
 
 Stick SdlPlatform::stick() {

@@ -163,22 +163,16 @@ void SdlWindow::sizes(int& pixelWidth, int& pixelHeight, int& unitWidth, int& un
     SDL_GetWindowSizeInPixels(window_, &pixelWidth, &pixelHeight);
 }
 
-Letterbox SdlWindow::letterbox() const {
+int SdlWindow::gameX(int x) const {
     int width = 0, height = 0, units = 0, unitsHigh = 0;
     sizes(width, height, units, unitsHigh);
-    return Letterbox::fit(width, height);
+    return Letterbox::fit(width, height).gameX(toDevicePixels(x, units, width));
 }
 
-int SdlWindow::deviceX(int x) const {
+int SdlWindow::gameY(int y) const {
     int width = 0, height = 0, units = 0, unitsHigh = 0;
     sizes(width, height, units, unitsHigh);
-    return toDevicePixels(x, units, width);
-}
-
-int SdlWindow::deviceY(int y) const {
-    int width = 0, height = 0, units = 0, unitsHigh = 0;
-    sizes(width, height, units, unitsHigh);
-    return toDevicePixels(y, unitsHigh, height);
+    return Letterbox::fit(width, height).gameY(toDevicePixels(y, unitsHigh, height));
 }
 
 int SdlWindow::xConnection() const {

@@ -54,11 +54,10 @@ public:
 
     // Desktop fullscreen, and back to the size the window had before.
     void toggleFullscreen();
-    // Where the frame sits in the window as it is now, in device pixels.
-    Letterbox letterbox() const;
-    // A pointer position in the window system's units as a device pixel of the window.
-    int deviceX(int x) const;
-    int deviceY(int y) const;
+    // The game pixel under a point given in the window system's units (the pointer's): converted to device
+    // pixels, then through the letterbox; one look at the window's sizes for both.
+    int gameX(int x) const;
+    int gameY(int y) const;
     // The socket of the window's X connection, or -1 when the window is not on X.
     int xConnection() const;
 
