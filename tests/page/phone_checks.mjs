@@ -337,7 +337,11 @@ async function setScreen(s, { width, height, device }) {
     const before = await loaded();
     await s.page.setViewport({ width, height, ...device });
     if ((await loaded()) === before) return false;
-    await waitFor('the game running again', async () => (await s.state()) === 'running' || new NotYet('not yet'));
+    // The game takes the keys once it runs: the page gives its canvas the focus as the game starts.
+    await waitFor('the game running again, with the keys', async () => {
+        const [state, focus] = [await s.state(), await s.focus()];
+        return (state === 'running' && focus === 'screen') || new NotYet(`the page is ${state}, the keys go to #${focus}`);
+    });
     return true;
 }
 
@@ -388,7 +392,8 @@ async function phonePixels(s, { sourceDir }) {
     const boss = bossScreen(sourceDir);
     const pause = async () => {
         await s.key('Tab');
-        await gameShows(s, 'the boss picture', (g) => g.firstDifference(boss) === null);
+        await gameShows(s, 'the boss picture', async (g) =>
+            g.firstDifference(boss) === null || new NotYet(`not shown, the keys going to #${await s.focus()}`));
     };
     await pause();
     for (const screen of screens()) {
