@@ -12,7 +12,9 @@
 //                in Chromium, <= 2x in Firefox ESR; at least 25 loads of each, and the start
 //                broken into its steps (HTML, script, WebAssembly fetched, compiled, instantiated,
 //                the game set up, its first pass, the picture on the canvas, the first paint),
-//                each beside the bare page's where it has the step
+//                each beside the bare page's where it has the step. Reported beside both: a bare
+//                WebAssembly page (bench/bare_wasm_page.mjs), which loads a module and a script of
+//                the game's sizes and does nothing else, taken in turn with the other two
 //   pacing       share of intervals between shown frames within 1 ms of 1/60 s, taken from the
 //                animation frames that put a picture on the canvas, against the bare page's
 //                requestAnimationFrame loop                                           goal >= 0.95x
@@ -22,13 +24,14 @@
 //                paces by time, not by animation frames counted                       goal 60 a second
 // --only start measures the bytes and the start alone. Medians of N repetitions (default 3), the page and the bare page taken in turn. Nothing is asserted:
 // the exit status says only whether the measurement could be taken.
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { loadavg } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { startChromium, startFirefox } from '../tests/page/launch.mjs';
 import { serveFolder } from '../tests/page/serve.mjs';
+import { writeWasmFloor } from './bare_wasm_page.mjs';
 import { line, median, verdict } from './report.mjs';
 
 const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..');
@@ -37,6 +40,7 @@ const PACED_WITHIN_MS = 1;
 const PACING_FRAMES = 300; // five seconds of frames
 const FAST_DISPLAYS = [120, 144];
 const DEADLINE_MS = 60000;
+const SETTLE_MS = 1500; // a new window's own start-up, before each load (firstFrame says why)
 
 // Before the page's own scripts: animation frames as a display refreshing hz times a second gives them,
 // each callback handed the time it runs at. Headless Chromium itself runs them at 60 Hz.
@@ -195,6 +199,11 @@ async function firstFrame(browser, url) {
         const page = await context.newPage();
         await page.setViewport({ width: 800, height: 1000 });
         await page.evaluateOnNewDocument(watchStart);
+        // A new context opens a new browser window, and Chromium starts that window's own pages then
+        // (its address bar's popup is a page of its own, in a renderer of its own): 100 to 250 ms of
+        // work on this machine's two cores, which landed in the middle of the load and weighed on a
+        // longer one more. A player's window is already open; the load starts once this one is settled.
+        await new Promise((done) => setTimeout(done, SETTLE_MS));
         await page.goto(url, { waitUntil: 'domcontentloaded', timeout: DEADLINE_MS });
         await page.waitForFunction(() => performance.getEntriesByName('skyhook-first-frame').length > 0,
                                    { timeout: DEADLINE_MS, polling: 20 });
@@ -204,12 +213,13 @@ async function firstFrame(browser, url) {
     }
 }
 
-// The page's and the bare page's first frames, taken in turn, loads times each.
-async function firstFrames(browser, pageUrl, bareUrl, loads) {
-    const taken = { game: [], bare: [] };
+// The page's, the bare page's and the bare WebAssembly page's first frames, taken in turn, loads times each.
+async function firstFrames(browser, pageUrl, bareUrl, floorUrl, loads) {
+    const taken = { game: [], bare: [], floor: [] };
     for (let i = 0; i < loads; i++) {
         taken.game.push(await firstFrame(browser, pageUrl));
         taken.bare.push(await firstFrame(browser, bareUrl));
+        taken.floor.push(await firstFrame(browser, floorUrl));
     }
     return taken;
 }
@@ -228,7 +238,8 @@ function medianRange(values) {
 // for the bare page where it has the step, and the median time since the step before in the page.
 function printStart(title, taken) {
     console.log(`  ${title}: each step of the start, median ms from navigation over ${taken.game.length} loads`);
-    console.log(`    ${'step'.padEnd(44)} ${'page'.padStart(8)} ${'since the one before'.padStart(22)} ${'bare page'.padStart(10)}`);
+    console.log(`    ${'step'.padEnd(44)} ${'page'.padStart(8)} ${'since the one before'.padStart(22)} ${'bare page'.padStart(10)}` +
+                ` ${'bare WebAssembly page'.padStart(22)}`);
     const value = (step, times) => {
         const at = step.at(times);
         return typeof at === 'number' && Number.isFinite(at) ? at : null;
@@ -242,7 +253,9 @@ function printStart(title, taken) {
             return now === null || earlier === null ? null : now - earlier;
         });
         const bare = step.bare ? show(taken.bare.map((times) => value(step, times))) : '';
-        console.log(`    ${step.name.padEnd(44)} ${show(at).padStart(8)} ${show(since).padStart(22)} ${bare.padStart(10)}`);
+        const floor = step.bare ? show(taken.floor.map((times) => value(step, times))) : '';
+        console.log(`    ${step.name.padEnd(44)} ${show(at).padStart(8)} ${show(since).padStart(22)} ${bare.padStart(10)}` +
+                    ` ${floor.padStart(22)}`);
     });
     const streamed = taken.game.filter((times) => times.steps.streaming === true).length;
     console.log(`    compiled while streaming in ${streamed} of ${taken.game.length} loads; ` +
@@ -320,6 +333,10 @@ async function main() {
 
     const game = await serveFolder(site);
     const bare = await serveFolder(join(SOURCE_DIR, 'bench'));
+    // The bare WebAssembly page, its module and script the sizes of this build's.
+    const floorFolder = mkdtempSync(join(tmpdir(), 'skyhook-wasm-floor-'));
+    writeWasmFloor(floorFolder, statSync(join(site, 'skyhook.wasm')).size, statSync(join(site, 'skyhook.js')).size);
+    const floor = await serveFolder(floorFolder);
     const chromium = await startChromium();
     // Enough loads that a tenth more or less moves the median past its 95% range (single loads swing by half).
     const loads = Math.max(25, 5 * repetitions);
@@ -328,7 +345,7 @@ async function main() {
     const fast = Object.fromEntries(FAST_DISPLAYS.map((hz) => [hz, { game: [], bare: [] }]));
     try {
         console.log('  ... navigation to the first frame');
-        starts = await firstFrames(chromium.browser, game.url, `${bare.url}bare_page.html`, loads);
+        starts = await firstFrames(chromium.browser, game.url, `${bare.url}bare_page.html`, floor.url, loads);
         if (!startAlone) console.log(`  ... pacing over ${PACING_FRAMES} frames`);
         for (let i = 0; i < (startAlone ? 0 : repetitions); i++) {
             paced.game.push(await pacing(chromium.browser, game.url, true));
@@ -348,13 +365,15 @@ async function main() {
         console.log('  ... navigation to the first frame in Firefox');
         const firefox = await startFirefox();
         try {
-            firefoxStarts = await firstFrames(firefox.browser, game.url, `${bare.url}bare_page.html`, loads);
+            firefoxStarts = await firstFrames(firefox.browser, game.url, `${bare.url}bare_page.html`, floor.url, loads);
         } finally {
             await firefox.close();
         }
     } finally {
         await game.close();
         await bare.close();
+        await floor.close();
+        rmSync(floorFolder, { recursive: true, force: true });
     }
 
     console.log();
@@ -372,6 +391,12 @@ async function main() {
         const bareStart = median(taken.bare.map((t) => t.firstFrame));
         line(title, gameStart.toFixed(1), bareStart.toFixed(1), `${(gameStart / bareStart).toFixed(2)}x`,
              `<= ${goal}x bare page`, verdict(gameStart / bareStart <= goal));
+        // What any page pays that loads a module and a script of the game's sizes, beside the same bare page.
+        const floorStart = median(taken.floor.map((t) => t.firstFrame));
+        line('    a bare WebAssembly page, the same', floorStart.toFixed(1), bareStart.toFixed(1),
+             `${(floorStart / bareStart).toFixed(2)}x`, 'reported', '');
+        line('    the page against it', gameStart.toFixed(1), floorStart.toFixed(1),
+             `${(gameStart / floorStart).toFixed(2)}x`, 'reported', '');
     }
     if (!startAlone) printPacing(paced, fast);
     console.log();
@@ -379,14 +404,16 @@ async function main() {
     console.log();
     printStart('Firefox ESR', firefoxStarts);
     console.log();
-    console.log('  every repetition, in the order taken (page / bare page):');
+    console.log('  every repetition, in the order taken (page / bare page / bare WebAssembly page):');
     for (const [title, taken] of [['first frame ms', starts], ['first frame ms, Firefox', firefoxStarts]]) {
         const frames = (side) => taken[side].map((t) => t.firstFrame);
         const [low, high] = medianRange(frames('game'));
         const [bareLow, bareHigh] = medianRange(frames('bare'));
+        const [floorLow, floorHigh] = medianRange(frames('floor'));
         console.log(`    ${title} (the medians' 95% ranges: ${low.toFixed(1)} to ${high.toFixed(1)} / ` +
-                    `${bareLow.toFixed(1)} to ${bareHigh.toFixed(1)}): ` +
-                    `${frames('game').map((g, i) => `${g.toFixed(1)}/${frames('bare')[i].toFixed(1)}`).join(', ')}`);
+                    `${bareLow.toFixed(1)} to ${bareHigh.toFixed(1)} / ${floorLow.toFixed(1)} to ${floorHigh.toFixed(1)}): ` +
+                    frames('game').map((g, i) => `${g.toFixed(1)}/${frames('bare')[i].toFixed(1)}/${frames('floor')[i].toFixed(1)}`)
+                        .join(', '));
     }
     if (!startAlone) console.log(`    paced %: ${paced.game.map((g, i) => `${(100 * g.within).toFixed(1)}/${(100 * paced.bare[i].within).toFixed(1)}`).join(', ')}`);
     for (const hz of startAlone ? [] : FAST_DISPLAYS) {
