@@ -1,10 +1,16 @@
 // mixer_gaps.cpp -- the real game playing (the real SDL backend and mixer) with a steady tone under its sounds, for mixer_gaps.py to record from the sound server and search for holes.
 //
-//   skyhook_mixer_gaps [--seconds S] [--mixer-frames F] [--slow-mixer MS]
+//   skyhook_mixer_gaps [--seconds S] [--mixer-frames F] [--slow-mixer MS] [--hold-open]
 //     --seconds S       passes for this long (default 10), the tone playing under them from the first
-//     --mixer-frames F  open the mixer with F frames a buffer instead of the game's own
+//     --mixer-frames F  open the mixer with F frames a buffer and nothing more asked of
+//                       the sound server (not the game's own queue: the matrix sets that through the
+//                       environment, PULSE_LATENCY_MSEC or PIPEWIRE_LATENCY)
 //     --slow-mixer MS   after mixing each buffer, sleep MS milliseconds in the mixer's thread: a mixer
 //                       that cannot keep up, to show the holes it leaves
+//     --hold-open       once the passes are over and the figures printed, print "played" and keep the
+//                       sound open until a line arrives on standard input: a stream that ends runs dry,
+//                       and the server logs that as an underrun like any other, so mixer_gaps.py reads
+//                       the server's count before the game lets its sound go
 //
 // The game starts a run with a click and keeps firing (a click every 24 passes), as a player would. A
 // buffer the mixer fails to hand over in time is played as silence by the sound server: a hole in the
@@ -103,6 +109,7 @@ private:
 int main(int argc, char** argv) {
     double seconds = 10.0;
     MixerWatch watch;
+    bool holdOpen = false;
     platform::MixerSetting mixer = platform::ShippedMixer;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
@@ -110,10 +117,13 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--slow-mixer") == 0 && hasValue) {
             watch.slowMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--hold-open") == 0) {
+            holdOpen = true;
         } else if (std::strcmp(argv[i], "--mixer-frames") == 0 && hasValue) {
-            mixer.frames = std::atoi(argv[++i]);
+            mixer = platform::MixerSetting{std::atoi(argv[++i]), 0, false};
         } else {
-            std::fprintf(stderr, "usage: %s [--seconds S] [--mixer-frames F] [--slow-mixer MS]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds S] [--mixer-frames F] [--slow-mixer MS] [--hold-open]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -143,6 +153,12 @@ int main(int argc, char** argv) {
                     rate > 0 ? 1000.0 * frames / rate : 0.0);
         std::printf("buffers-mixed %ld\nlongest-gap-between-buffers-ms %.2f\n", watch.buffers.load(),
                     watch.longestGapMs.load());
+        if (holdOpen) {
+            std::printf("played\n");
+            std::fflush(stdout);
+            char line[16];
+            if (std::fgets(line, sizeof line, stdin) == nullptr) {}  // end of input lets go too
+        }
         shutDown(game);
     } catch (const platform::Fatal& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

@@ -15,9 +15,10 @@ prints what the mixer opened, the holes found and their length, and the underrun
 of the game's stream (PulseAudio's debug log; pipewire-pulse's UNDERFLOW; none are logged for SDL's PipeWire
 driver, whose buffers go straight into PipeWire's graph).
 
---mixer-frames F opens the mixer with F frames a buffer instead of the game's own; --env NAME=VALUE sets
-what the game reads from its environment (PULSE_LATENCY_MSEC, the target latency libpulse asks of the
-server; SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL=1, SDL's real-time audio thread; PIPEWIRE_LATENCY).
+--mixer-frames F opens the mixer with F frames a buffer and asks the server for nothing more (not the
+game's own 40 ms); --env NAME=VALUE sets what the game reads from its environment (PULSE_LATENCY_MSEC,
+the target latency libpulse asks of the server; SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL=1, SDL's
+real-time audio thread; PIPEWIRE_LATENCY).
 --slow-mixer MS makes the mixer's thread sleep MS ms after each buffer (a mixer that cannot keep up):
 the holes it leaves show that this measurement sees them.
 """
@@ -28,6 +29,7 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
@@ -81,8 +83,8 @@ def play_once(server, argv, env, hogs, seconds):
                 stdout=recording_file, env=server.client_env())
             try:
                 busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(hogs)]
-                played = subprocess.run(argv, env=env, stdout=subprocess.PIPE, text=True, timeout=seconds + 60)
-                time.sleep(0.3)  # the last buffers reach the monitor
+                said, underruns, status = held_open_run(server, argv + ["--hold-open"], env, seconds + 60)
+                underruns -= logged_before
             finally:
                 recorder.terminate()
                 recorder.wait()
@@ -90,11 +92,37 @@ def play_once(server, argv, env, hogs, seconds):
         for hog in busy:
             hog.kill()
             hog.wait()
-    if played.returncode != 0:
-        raise SoundServerFailed(f"the probe failed (status {played.returncode})")
+    if status != 0:
+        raise SoundServerFailed(f"the probe failed (status {status})")
     span, holes = holes_in(recording_path)
     os.remove(recording_path)
-    return span, holes, played.stdout, server.underruns() - logged_before
+    return span, holes, said, underruns
+
+
+def held_open_run(server, argv, env, timeout):
+    """Runs the probe, which keeps its sound open once it has played: the server's underrun count is read
+    then, before the stream ends (its end runs it dry, which the server logs as one more underrun). Returns
+    what the probe printed, the server's count, and the probe's status."""
+    probe = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    killer = threading.Timer(timeout, probe.kill)
+    killer.start()
+    try:
+        said = []
+        for line in probe.stdout:
+            if line.strip() == "played":
+                break
+            said.append(line)
+        time.sleep(0.3)  # the last buffers reach the monitor, and the server's log
+        underruns = server.underruns()
+        try:
+            probe.stdin.write("\n")
+            probe.stdin.close()
+        except BrokenPipeError:
+            pass  # the probe has gone already; its status says how
+        said.append(probe.stdout.read())
+        return "".join(said), underruns, probe.wait()
+    finally:
+        killer.cancel()
 
 
 def main():

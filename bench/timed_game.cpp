@@ -9,7 +9,9 @@
 //                      the game starts a run and keeps firing (default 0: no clicks)
 //     --framebuffer-acceleration
 //                      force SDL's hint over the backend's own choice ("unset" clears it)
-//     --mixer-frames F open the mixer with F frames a buffer instead of the game's own
+//     --mixer-frames F open the mixer with F frames a buffer and nothing more asked of
+//                      the sound server (not the game's own queue: the matrix sets that through the
+//                      environment, PULSE_LATENCY_MSEC or PIPEWIRE_LATENCY)
 //
 // On exit it prints the first-shown moment and every present's moment (present_log.h).
 #include <SDL.h>
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--framebuffer-acceleration") == 0 && hasValue) {
             acceleration = argv[++i];
         } else if (std::strcmp(argv[i], "--mixer-frames") == 0 && hasValue) {
-            mixer.frames = std::atoi(argv[++i]);
+            mixer = platform::MixerSetting{std::atoi(argv[++i]), 0, false};
         } else {
             std::fprintf(stderr,
                          "usage: %s [--passes N] [--click-every K] [--framebuffer-acceleration 0|1|unset] "
