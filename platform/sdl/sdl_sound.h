@@ -21,14 +21,14 @@ struct MixerSetting {
     bool realtimeThread;
 };
 // Buffers of 512 frames (10.7 ms at 48 kHz), so a sound starts within one small buffer of the pass that
-// played it; but 40 ms of them queued at the server. SDL 2.26's PulseAudio driver asks the server to queue
+// played it; but 30 ms of them queued at the server. SDL 2.26's PulseAudio driver asks the server to queue
 // a single buffer, and on a busy machine its thread then comes back too late now and then: a hole in the
-// sound, which players hear at once. Asked for 40 ms, PulseAudio left in loaded runs a third of the holes
-// of 1024-frame buffers for 6 ms more, and a tenth of those of 512 frames alone; on PipeWire, whose own
-// queue is longer, it costs nothing (docs/benchmarks.md). Windows has no libpulse: WASAPI plays at its
-// device's own period there.
+// sound, which players hear at once. With both cores held busy, 512 frames alone left holes on PulseAudio;
+// 30 ms asked left none in ten runs on PulseAudio or on PipeWire, and 20 ms left holes on PipeWire: 30 is
+// the least that held (docs/benchmarks.md). Windows has no libpulse: WASAPI plays at its device's own
+// period there.
 inline constexpr int MixerOutputFrames = 512;
-inline constexpr int MixerTargetLatencyMs = 40;
+inline constexpr int MixerTargetLatencyMs = 30;
 // Left off: SDL 2.26 asks only rtkit for a real-time thread, so where rtkit is missing the hint leaves the
 // thread at normal priority, below the raised one SDL gives it otherwise; it removed no holes where measured.
 inline constexpr bool MixerRealtimeThread = false;

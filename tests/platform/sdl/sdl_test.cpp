@@ -606,16 +606,16 @@ TEST(SdlSound, WithoutTheDevicesRateTheMixerOpensAt44100Hz) {
     EXPECT_EQ(rate, 44100);
 }
 
-// The buffers stay small, but the server is asked to keep 40 ms of them queued, so that a busy machine
+// The buffers stay small, but the server is asked to keep 30 ms of them queued, so that a busy machine
 // leaves no holes: libpulse reads PULSE_LATENCY_MSEC in the game's own process as SDL connects its stream.
 // A player's own value is left alone. (libpulse, and so this, is Linux's alone.)
 #if defined(__linux__)
-TEST(SdlSound, TheMixerAsksTheSoundServerToQueue40Milliseconds) {
+TEST(SdlSound, TheMixerAsksTheSoundServerToQueue30Milliseconds) {
     struct Case {
         const char* before;
         const char* asked;
     };
-    for (const Case& c : {Case{nullptr, "40"}, Case{"90", "90"}}) {
+    for (const Case& c : {Case{nullptr, "30"}, Case{"90", "90"}}) {
         DummyDevices devices;
         devices.env.set("PULSE_LATENCY_MSEC", c.before);
         SdlPlatform p;
