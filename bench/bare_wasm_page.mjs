@@ -5,7 +5,7 @@
 // module (a loop that fills one 240 x 320 frame, and padding up to the game's module's size) is compiled
 // as it streams in, its script (small functions up to the game's script's size) is fetched and run, and
 // the frame goes on the canvas once both are done, in the next animation frame, as the bare page's does.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 const Width = 240, Height = 320;
@@ -69,20 +69,9 @@ function script(size) {
     return `${lines.join('\n')}\n`;
 }
 
-const PAGE = `<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<title>Bare WebAssembly page</title>
-<style>
-  html, body { margin: 0; height: 100%; background: #000; }
-  body { display: flex; align-items: center; justify-content: center; }
-  canvas { image-rendering: pixelated; }
-</style>
-</head>
-<body>
-<canvas id="screen" width="${Width}" height="${Height}"></canvas>
-<script id="floor-script" src="floor.js" async></script>
+// The bare page itself, with its script swapped for one that waits for the module and the script: the two
+// yardsticks then differ only in what this one fetches, compiles and runs.
+const FLOOR_SCRIPT = `<script id="floor-script" src="floor.js" async></script>
 <script>
   const context = document.getElementById('screen').getContext('2d');
   const module = WebAssembly.instantiateStreaming(fetch('floor.wasm'), {});
@@ -101,15 +90,26 @@ const PAGE = `<!DOCTYPE html>
     };
     requestAnimationFrame(show);
   });
-</script>
-</body>
-</html>
-`;
+</script>`;
+
+function page() {
+    const bare = readFileSync(new URL('./bare_page.html', import.meta.url), 'utf8');
+    const swaps = [
+        [/<!-- bare_page\.html -- .*? -->\n/, ''],
+        ['<title>Bare page</title>', '<title>Bare WebAssembly page</title>'],
+        [/<script>[\s\S]*<\/script>/, FLOOR_SCRIPT],
+    ];
+    return swaps.reduce((html, [from, to]) => {
+        const swapped = html.replace(from, () => to);
+        if (swapped === html) throw new Error(`bench/bare_page.html no longer holds ${from}: say here what the bare WebAssembly page swaps`);
+        return swapped;
+    }, bare);
+}
 
 // Writes the page, its module and its script into folder, sized as the game's module and script are.
 export function writeWasmFloor(folder, moduleBytes, scriptBytes) {
     mkdirSync(folder, { recursive: true });
-    writeFileSync(join(folder, 'index.html'), PAGE);
+    writeFileSync(join(folder, 'index.html'), page());
     writeFileSync(join(folder, 'floor.wasm'), fillModule(moduleBytes));
     writeFileSync(join(folder, 'floor.js'), script(scriptBytes));
 }

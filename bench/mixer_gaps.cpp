@@ -156,8 +156,7 @@ int main(int argc, char** argv) {
         if (holdOpen) {
             std::printf("played\n");
             std::fflush(stdout);
-            char line[16];
-            if (std::fgets(line, sizeof line, stdin) == nullptr) {}  // end of input lets go too
+            for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {}  // a line, or the input's end
         }
         shutDown(game);
     } catch (const platform::Fatal& failure) {

@@ -55,7 +55,7 @@ public:
     // Desktop fullscreen, and back to the size the window had before.
     void toggleFullscreen();
     // The game pixel under a point given in the window system's units (the pointer's): converted to device
-    // pixels, then through the letterbox; one look at the window's sizes for both.
+    // pixels, then through the letterbox, from one look at the window's sizes.
     int gameX(int x) const;
     int gameY(int y) const;
     // The socket of the window's X connection, or -1 when the window is not on X.
